@@ -1,0 +1,64 @@
+#pragma once
+
+#include "kv_fileio/Export.h"
+
+#include <cstdint>
+
+namespace kv_gen {
+
+// Edits a byte buffer that another object owns: the owner keeps the buffer
+// pointer in its own field, and the manager replaces that pointer when it
+// reallocates. Capacity grows in whole blocks; the buffer never shrinks on
+// an edit. Blocks come from MemoryAlloc and are freed with MemoryFree.
+class KV_FILEIO_API CBufferManager {
+public:
+    // blockSize 0 is taken as 1 (the granule is never 0).
+    CBufferManager(unsigned char** bufferRef, uint32_t size, uint32_t capacity,
+                   uint32_t blockSize);
+    virtual ~CBufferManager() = default;
+
+    void assignBuffer(unsigned char** bufferRef, uint32_t size, uint32_t capacity,
+                      uint32_t blockSize);
+
+    // Replaces oldLength bytes at pos with newLength bytes of data (data may
+    // point into the buffer itself). Returns 0, or -1 with the buffer unchanged
+    // when memory runs out, the range lies outside the content, or the new size
+    // would not fit in 32 bits.
+    long replace(uint32_t pos, uint32_t oldLength, const void* data, uint32_t newLength);
+    long insert(uint32_t pos, const void* data, uint32_t length) {
+        return replace(pos, 0, data, length);
+    }
+    long erase(uint32_t pos, uint32_t length) { return replace(pos, length, nullptr, 0); }
+    long write(uint32_t pos, const void* data, uint32_t length) {
+        return replace(pos, length, data, length);
+    }
+    // Copies out; false (nothing copied) when the range lies outside the content.
+    bool read(uint32_t pos, void* dest, uint32_t length) const;
+    // Pointer into the buffer; null when pos lies beyond the content.
+    unsigned char* get(uint32_t pos) const;
+
+    uint32_t size() const { return m_size; }
+    uint32_t capacity() const { return m_capacity; }
+    uint32_t blockSize() const { return m_blockSize; }
+    unsigned char* buffer() const { return m_bufferRef != nullptr ? *m_bufferRef : nullptr; }
+
+    // Fits the capacity to (size / blockSize + 1) whole blocks. On allocation
+    // failure the buffer stays as it was.
+    void resize();
+    // Frees the buffer and nulls the owner's pointer.
+    void deleteBuff();
+
+protected:
+    // True when [pos, pos + length) lies within the content.
+    bool InRange(uint32_t pos, uint32_t length) const {
+        return pos <= m_size && length <= m_size - pos;
+    }
+
+private:
+    unsigned char** m_bufferRef;
+    uint32_t m_capacity;
+    uint32_t m_size;
+    uint32_t m_blockSize;
+};
+
+} // namespace kv_gen

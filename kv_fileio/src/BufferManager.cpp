@@ -1,0 +1,103 @@
+#include "kv_fileio/BufferManager.h"
+
+#include "kv_fileio/Memory.h"
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace kv_gen {
+
+CBufferManager::CBufferManager(unsigned char** bufferRef, uint32_t size, uint32_t capacity,
+                               uint32_t blockSize) {
+    assignBuffer(bufferRef, size, capacity, blockSize);
+}
+
+void CBufferManager::assignBuffer(unsigned char** bufferRef, uint32_t size, uint32_t capacity,
+                                  uint32_t blockSize) {
+    m_bufferRef = bufferRef;
+    m_size = size;
+    m_capacity = capacity;
+    m_blockSize = blockSize == 0 ? 1 : blockSize;
+}
+
+long CBufferManager::replace(uint32_t pos, uint32_t oldLength, const void* data,
+                             uint32_t newLength) {
+    if (!InRange(pos, oldLength) || (newLength > 0 && data == nullptr))
+        return -1;
+    // 64-bit sums: a 32-bit size plus a 32-bit length can wrap.
+    uint64_t newSize = uint64_t{m_size} - oldLength + newLength;
+    if (newSize > std::numeric_limits<uint32_t>::max())
+        return -1;
+
+    unsigned char* buffer = *m_bufferRef;
+    // The new bytes may come from this very buffer, which a reallocation or
+    // the tail move would invalidate; keep a copy first.
+    std::vector<unsigned char> own;
+    auto* src = static_cast<const unsigned char*>(data);
+    if (newLength > 0 && buffer != nullptr && src >= buffer && src < buffer + m_capacity) {
+        own.assign(src, src + newLength);
+        src = own.data();
+    }
+
+    if (newSize > m_capacity) {
+        uint64_t blocks = newSize / m_blockSize + 1;
+        uint64_t capacity = blocks * m_blockSize;
+        if (capacity > std::numeric_limits<uint32_t>::max())
+            return -1;
+        auto* grown = static_cast<unsigned char*>(MemoryAlloc(capacity));
+        if (grown == nullptr)
+            return -1;
+        if (m_size > 0)
+            std::memcpy(grown, buffer, m_size);
+        MemoryFree(buffer);
+        buffer = grown;
+        *m_bufferRef = grown;
+        m_capacity = static_cast<uint32_t>(capacity);
+    }
+
+    uint32_t tail = m_size - pos - oldLength;
+    if (tail > 0)
+        std::memmove(buffer + pos + newLength, buffer + pos + oldLength, tail);
+    if (newLength > 0)
+        std::memcpy(buffer + pos, src, newLength);
+    m_size = static_cast<uint32_t>(newSize);
+    return 0;
+}
+
+bool CBufferManager::read(uint32_t pos, void* dest, uint32_t length) const {
+    if (!InRange(pos, length))
+        return false;
+    if (length > 0)
+        std::memcpy(dest, *m_bufferRef + pos, length);
+    return true;
+}
+
+unsigned char* CBufferManager::get(uint32_t pos) const {
+    if (pos > m_size || *m_bufferRef == nullptr)
+        return nullptr;
+    return *m_bufferRef + pos;
+}
+
+void CBufferManager::resize() {
+    uint64_t target = (uint64_t{m_size} / m_blockSize + 1) * m_blockSize;
+    if (target == m_capacity || target > std::numeric_limits<uint32_t>::max())
+        return;
+    auto* block = static_cast<unsigned char*>(MemoryAlloc(target));
+    if (block == nullptr)
+        return;
+    if (m_size > 0)
+        std::memcpy(block, *m_bufferRef, m_size);
+    MemoryFree(*m_bufferRef);
+    *m_bufferRef = block;
+    m_capacity = static_cast<uint32_t>(target);
+}
+
+void CBufferManager::deleteBuff() {
+    MemoryFree(*m_bufferRef);
+    *m_bufferRef = nullptr;
+    m_size = 0;
+    m_capacity = 0;
+}
+
+} // namespace kv_gen
