@@ -1,0 +1,50 @@
+#pragma once
+
+#include "kv_fileio/Export.h"
+
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <vector>
+
+namespace kv_gen {
+
+// The one seam through which every file operation of the library passes.
+// The base class calls POSIX directly; a test installs a subclass that makes
+// chosen calls fail (no room, no permission, a short write). Each call
+// returns what its POSIX counterpart returns and sets errno the same way.
+class KV_FILEIO_API CFileSystem {
+public:
+    virtual ~CFileSystem() = default;
+
+    virtual int Open(const char* path, int flags, mode_t mode);
+    virtual int Close(int fd);
+    virtual ssize_t Read(int fd, void* buffer, size_t count);
+    virtual ssize_t Write(int fd, const void* buffer, size_t count);
+    virtual off_t Seek(int fd, off_t offset, int whence);
+    virtual int Truncate(int fd, off_t length);
+    virtual int Sync(int fd);
+    // flock(2).
+    virtual int Lock(int fd, int operation);
+    virtual int Stat(const char* path, struct stat* status);
+    virtual int FStat(int fd, struct stat* status);
+    // Replaces `to` when it exists (the last step of a safe save).
+    virtual int Rename(const char* from, const char* to);
+    // Fails with EEXIST when `to` exists.
+    virtual int RenameNoReplace(const char* from, const char* to);
+    virtual int Unlink(const char* path);
+    virtual int MakeDir(const char* path, mode_t mode);
+    virtual int RemoveDir(const char* path);
+    // Flushes a folder's entries, so that a rename in it survives a crash.
+    virtual int SyncDir(const char* path);
+    // The names in a folder, "." and ".." included, in no particular order.
+    virtual int ListDir(const char* path, std::vector<std::string>& names);
+
+    // The file system in force: the POSIX one unless a test replaced it.
+    static CFileSystem& Current();
+    // Installs `fs` (null restores POSIX) and returns the one it replaces.
+    // The caller keeps ownership of `fs`.
+    static CFileSystem* SetForTesting(CFileSystem* fs);
+};
+
+} // namespace kv_gen
