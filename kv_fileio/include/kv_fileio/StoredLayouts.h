@@ -12,7 +12,7 @@ namespace kv_gen {
 //   0 placement flags   4 show command   8 minimised x   12 minimised y
 //   16 maximised x      20 maximised y   24 normal top   28 normal left
 //   32 normal right     36 normal bottom  (top before left)
-struct TStoredWindowPos {
+struct KV_FILEIO_API TStoredWindowPos {
     static constexpr uint32_t kSize = 40;
     int32_t flags = 0;
     int32_t showCmd = 0;
@@ -28,7 +28,7 @@ struct TStoredWindowPos {
 // (signed 32-bit each, little-endian), then italic, underline, strike-out,
 // character set, output precision, clip precision, quality, pitch and family
 // (1 byte each). The face name and the colour are kept in fields of their own.
-struct TStoredFontInfo {
+struct KV_FILEIO_API TStoredFontInfo {
     static constexpr uint32_t kSize = 28;
     int32_t height = 0, width = 0, escapement = 0, orientation = 0, weight = 0;
     uint8_t italic = 0, underline = 0, strikeOut = 0, charSet = 0;
