@@ -23,6 +23,8 @@ MemFile::MemFile(unsigned char* block, uint32_t size, uint32_t growStep) : m_gro
 MemFile::~MemFile() { Close(); }
 
 void MemFile::Attach(unsigned char* block, uint32_t size, uint32_t growStep) {
+    if (m_autoDelete && m_buffer != nullptr && m_buffer != block)
+        Free(m_buffer); // an own block would be lost otherwise
     m_growStep = growStep;
     m_position = 0;
     m_bufferSize = size;
