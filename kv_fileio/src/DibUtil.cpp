@@ -1,5 +1,7 @@
 #include "kv_fileio/DibUtil.h"
 
+#include "DibRle.h"
+
 #include "kv_fileio/PalmBmp.h"
 
 #include <algorithm>
@@ -132,8 +134,16 @@ bool CreateDIBPalette(const HMEMBLOCK& dib, TPalette& outPalette) {
 
 TScreenBitmap DIBToBitmap(const HMEMBLOCK& dib, const TPalette*) {
     TDibInfo info;
-    Reader read = nullptr;
-    if (!Parse(dib, info) || (read = ReaderFor(info)) == nullptr)
+    if (!Parse(dib, info))
+        return {};
+    HMEMBLOCK expanded;
+    if (info.header.biCompression == kBiRle8 || info.header.biCompression == kBiRle4) {
+        expanded = DecodeRleDib(info);
+        if (!Parse(expanded, info))
+            return {};
+    }
+    Reader read = ReaderFor(info);
+    if (read == nullptr)
         return {};
     TScreenBitmap bitmap;
     bitmap.width = info.Width();

@@ -272,3 +272,86 @@ TEST_F(TempDir, SaveAndReadBmpFiles) {
 }
 
 } // namespace
+
+namespace {
+
+HMEMBLOCK RleDib(int32_t width, int32_t height, uint32_t compression, const ByteVec& codes) {
+    const uint16_t bits = compression == kBiRle8 ? 8 : 4;
+    const uint32_t colors = 1u << bits;
+    HMEMBLOCK rle = MemAlloc(40 + 4 * colors + codes.size());
+    BITMAPINFOHEADER h{};
+    h.biSize = 40;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = bits;
+    h.biCompression = compression;
+    h.biSizeImage = uint32_t(codes.size());
+    StoreStruct(rle.Data(), h);
+    for (uint32_t i = 0; i < colors; ++i) { // distinct colours
+        rle.Data()[40 + 4 * i] = uint8_t(i);
+        rle.Data()[40 + 4 * i + 1] = uint8_t(255 - i);
+        rle.Data()[40 + 4 * i + 2] = uint8_t(i * 3);
+    }
+    std::memcpy(rle.Data() + 40 + 4 * colors, codes.data(), codes.size());
+    return rle;
+}
+
+uint32_t TableColour(const HMEMBLOCK& dib, int index) {
+    const uint8_t* e = dib.Data() + 40 + 4 * index;
+    return 0xFF000000u | (uint32_t{e[2]} << 16) | (uint32_t{e[1]} << 8) | e[0];
+}
+
+TEST(DibUtil, RunLengthRowsAreExpanded) {
+    const struct {
+        const char* what;
+        int32_t width, height;
+        uint32_t compression;
+        ByteVec codes;
+        std::vector<std::vector<int>> topDown; // expected indices, top row first
+    } cases[] = {
+        {"8 bits: run, literal, delta",
+         4,
+         3,
+         kBiRle8,
+         {3, 5, 0, 0,              // bottom row: 5 5 5, then end of row
+          0, 3, 1, 2, 3, 0, 0, 0,  // literal 1 2 3 with a pad byte
+          0, 2, 2, 0, 1, 9, 0, 1}, // move right 2, one 9, end of picture
+         {{0, 0, 9, 0}, {1, 2, 3, 0}, {5, 5, 5, 0}}},
+        {"4 bits: alternating run, odd literal, run past the edge",
+         5,
+         2,
+         kBiRle4,
+         {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 9, 0x77},
+         {{3, 4, 5, 7, 7}, {1, 2, 1, 2, 1}}},
+    };
+    for (const auto& c : cases) {
+        HMEMBLOCK rle = RleDib(c.width, c.height, c.compression, c.codes);
+        TScreenBitmap bitmap = DIBToBitmap(rle, nullptr);
+        ASSERT_EQ(bitmap.pixels.size(), size_t(c.width * c.height)) << c.what;
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
+                EXPECT_EQ(bitmap.pixels[size_t(y * c.width + x)],
+                          TableColour(rle, c.topDown[size_t(y)][size_t(x)]))
+                    << c.what << " at " << x << "," << y;
+        // Shrinking goes through the same expansion.
+        EXPECT_EQ(DIBWidth(ShrinkDIB(rle, 2, 1)), 2) << c.what;
+    }
+
+    const struct {
+        const char* what;
+        int32_t width, height;
+        ByteVec codes;
+    } bad[] = {
+        {"literal cut off", 4, 1, {0, 4, 1, 2}},
+        {"delta cut off", 4, 1, {0, 2, 1}},
+        {"code cut off", 4, 1, {3}},
+        {"rows beyond the bound", kMaxDibSide, kMaxDibSide, {0, 1}},
+    };
+    for (const auto& b : bad)
+        EXPECT_TRUE(DIBToBitmap(RleDib(b.width, b.height, kBiRle8, b.codes), nullptr).IsNull())
+            << b.what;
+    EXPECT_TRUE(ClipDIB(RleDib(4, 1, kBiRle8, {0, 1}), 2, 1).IsNull());
+}
+
+} // namespace

@@ -24,8 +24,8 @@ KV_FILEIO_API HMEMBLOCK CreateDIB(int32_t width, int32_t height, int bitCount);
 KV_FILEIO_API bool CreateDIBPalette(const HMEMBLOCK& dib, TPalette& outPalette);
 
 // The DIB as a screen bitmap. The palette is accepted for the designed
-// interface; a true-colour screen needs none. Null for an unreadable or
-// run-length encoded DIB.
+// interface; a true-colour screen needs none. Run-length rows are expanded
+// (at most 64 MiB of rows). Null for an unreadable DIB.
 KV_FILEIO_API TScreenBitmap DIBToBitmap(const HMEMBLOCK& dib, const TPalette* palette);
 
 // A screen bitmap as a new DIB. A 32-bit screen bitmap gives 24 bits, image
@@ -44,7 +44,8 @@ KV_FILEIO_API HMEMBLOCK ChangeBitmapFormat(const TScreenBitmap& bitmap, int bitC
 KV_FILEIO_API HMEMBLOCK ChangeDIBFormat(const HMEMBLOCK& dib, int bitCount, uint32_t compression);
 
 // A new DIB of width x height (clamped to the picture) with the same depth
-// and colour table, holding the top-left part of the picture.
+// and colour table, holding the top-left part of the picture. Null for
+// run-length rows (ChangeDIBFormat expands them first).
 KV_FILEIO_API HMEMBLOCK ClipDIB(const HMEMBLOCK& dib, int32_t width, int32_t height);
 
 // A new 24-bit DIB scaled to exactly width x height by area averaging; other
