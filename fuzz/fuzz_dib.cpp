@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!kv_gen::ParseDib(data, size, info))
         return 0;
     // Large claimed pictures only cost time here; their bounds are tested.
-    if (uint64_t(info.Width()) * info.rows > (1u << 20))
+    if (uint64_t(info.Width()) * info.rows > (1u << 16))
         return 0;
     kv_gen::HMEMBLOCK dib = kv_gen::MemAlloc(size);
     std::memcpy(dib.Data(), data, size);

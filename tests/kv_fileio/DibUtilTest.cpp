@@ -116,6 +116,15 @@ TEST(DibUtil, SizesAndColourCounts) {
     }
     HMEMBLOCK none;
     EXPECT_EQ(DIBWidth(none), 0);
+
+    // Room for a header whose image size is left 0: computed and stored.
+    BITMAPINFOHEADER h{40, 7, -3, 1, 4, 0, 0, 0, 0, 0, 0};
+    HMEMBLOCK room = AllocRoomForDIB(h);
+    ASSERT_EQ(room.Size(), 40u + 64 + 3 * 4);
+    EXPECT_EQ(LoadStruct<BITMAPINFOHEADER>(room.Data()).biSizeImage, 12u);
+    EXPECT_EQ(DIBHeight(room), 3);
+    h.biBitCount = 3;
+    EXPECT_TRUE(AllocRoomForDIB(h).IsNull());
     EXPECT_EQ(FindDIBBits(none), nullptr);
 }
 
