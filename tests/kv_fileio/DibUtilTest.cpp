@@ -44,7 +44,7 @@ uint32_t Pixel24(const HMEMBLOCK& dib, int32_t x, int32_t yTop) {
     return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
 }
 
-class TempDir : public ::testing::Test {
+class DibFile : public ::testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/kv_dib_XXXXXX";
@@ -226,7 +226,7 @@ TEST(DibUtil, ScreenBitmapsAndFormatChanges) {
     EXPECT_EQ(mono.Data()[40 + 8], 0x40); // default table: 0 black, 1 white
 }
 
-TEST_F(TempDir, SaveAndReadBmpFiles) {
+TEST_F(DibFile, SaveAndReadBmpFiles) {
     HMEMBLOCK dib = MakeDib(5, 3, 8, 256, 11);
     const std::string path = Path("picture.bmp");
     ASSERT_TRUE(SaveDIB(dib, path.c_str()));
