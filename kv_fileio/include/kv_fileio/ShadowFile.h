@@ -43,8 +43,11 @@ public:
     void Flush() override;
     bool IsOpen() const override { return m_open; }
     void SetLength(uint64_t n) override;
-    // The length of the new content (that of the file until it is changed).
-    uint64_t GetLength() override { return m_length; }
+    // The length of the file as opened, which is what reads see (and what a
+    // seek from the end counts from).
+    uint64_t GetLength() override { return m_sourceLength; }
+    // The length of the new content.
+    uint64_t GetNewLength() const { return m_length; }
 
     // True when the content is to be replaced: something was written, the
     // length set, or the file opened for creation.
