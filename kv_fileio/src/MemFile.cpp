@@ -23,6 +23,8 @@ MemFile::MemFile(unsigned char* block, uint32_t size, uint32_t growStep) : m_gro
 MemFile::~MemFile() { Close(); }
 
 void MemFile::Attach(unsigned char* block, uint32_t size, uint32_t growStep) {
+    if (m_autoDelete && m_buffer != nullptr && m_buffer != block)
+        Free(m_buffer); // an own block would be lost otherwise
     m_growStep = growStep;
     m_position = 0;
     m_bufferSize = size;
@@ -62,12 +64,21 @@ void MemFile::GrowFile(uint64_t newLength) {
     uint64_t newSize = m_bufferSize + steps * m_growStep;
     if (newSize > kMaxSize)
         newSize = kMaxSize; // the last step may be cut short at 4 GiB
-    unsigned char* grown = m_buffer == nullptr ? Alloc(static_cast<uint32_t>(newSize))
-                                               : Realloc(m_buffer, static_cast<uint32_t>(newSize));
+    unsigned char* grown;
+    if (m_buffer != nullptr && !m_autoDelete) {
+        // The caller's block is never reallocated or freed: move to one of our own.
+        grown = Alloc(static_cast<uint32_t>(newSize));
+        if (grown != nullptr)
+            std::memcpy(grown, m_buffer, m_bufferSize);
+    } else {
+        grown = m_buffer == nullptr ? Alloc(static_cast<uint32_t>(newSize))
+                                    : Realloc(m_buffer, static_cast<uint32_t>(newSize));
+    }
     if (grown == nullptr)
         ThrowOutOfMemory();
     m_buffer = grown;
     m_bufferSize = static_cast<uint32_t>(newSize);
+    m_autoDelete = true; // whatever growth made is ours to free
 }
 
 unsigned MemFile::Write(const void* buffer, unsigned count) {

@@ -10,7 +10,9 @@ SharedFile::SharedFile(uint32_t allocFlags, uint32_t growStep)
 SharedFile::~SharedFile() { Close(); }
 
 void SharedFile::SetHandle(CMemBlock block, bool allowGrow) {
+    uint32_t growStep = m_growStep; // Close() clears it, but adopting a block keeps the step
     Close();
+    m_growStep = growStep;
     m_block = std::move(block);
     m_allowGrow = allowGrow;
     m_buffer = m_block.Data();

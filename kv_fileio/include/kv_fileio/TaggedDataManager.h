@@ -4,7 +4,6 @@
 #include "kv_fileio/String.h"
 
 #include <cstdint>
-#include <source_location>
 
 namespace kv_gen {
 
@@ -108,9 +107,9 @@ private:
 };
 
 // Throws through ProcessError when code is nonzero, naming the caller.
-inline void CheckTag(long code, std::source_location where = std::source_location::current()) {
+inline void CheckTag(long code, const char* source = __builtin_FILE(), int line = __builtin_LINE()) {
     if (code != kTagOk)
-        CTaggedDataManager::ProcessError(where.file_name(), static_cast<int>(where.line()), code);
+        CTaggedDataManager::ProcessError(source, line, code);
 }
 
 // Numeric fields of 1, 2 or 4 bytes, in the manager's byte order.
