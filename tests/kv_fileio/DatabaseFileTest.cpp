@@ -1,8 +1,7 @@
 // Databases on disk: round trips, updates of an existing file, and saves that
 // fail part way and must leave the old file as it was.
 #include "ByteBuilder.h"
-#include "FaultyFileSystem.h"
-#include "TempDir.h"
+#include "SaveFaults.h"
 #include "TestDatabase.h"
 
 #include "kv_fileio/OsError.h"
@@ -74,7 +73,7 @@ template <typename F> ExceptionPtr Catch(F f) {
 
 TEST(DatabaseFile, RoundTripReadsBackHeadersExtraRowsAndRecords) {
     TempDir dir;
-    std::string path = dir.Path("a.kvo");
+    std::string path = (dir / "a.kvo");
     WriteNew(path, 3, 41);
     CTestDB db;
     EXPECT_EQ(db.Open(path.c_str(), kReadDenyWrite), 1);
@@ -89,7 +88,7 @@ TEST(DatabaseFile, RoundTripReadsBackHeadersExtraRowsAndRecords) {
         EXPECT_EQ(db.Row(i)->GetIndex(), i);
         EXPECT_TRUE(db.Row(i)->IsFileRecord());
     }
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.kvo"});
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
 }
 
 // The update rewrites the test header and the rows; the conduit slot, which
@@ -97,22 +96,22 @@ TEST(DatabaseFile, RoundTripReadsBackHeadersExtraRowsAndRecords) {
 // last record even though it held more before.
 TEST(DatabaseFile, UpdateKeepsTheConduitSlotAndCutsTheOldTail) {
     TempDir dir;
-    std::string path = dir.Path("a.kvo");
+    std::string path = (dir / "a.kvo");
     WriteNew(path, 5);
-    std::vector<uint8_t> before = ReadAll(path);
+    std::vector<uint8_t> before = ReadBytes(path);
     // Fill the conduit slot (offset 24) as the conduit would.
     Bytes conduit = Bytes().slot(Bytes().tag(3, {0xC0, 0xDE}, 0), 255);
     std::copy(conduit.get().begin(), conduit.get().end(), before.begin() + 24);
-    WriteAll(path, before);
+    WriteBytes(path, before);
 
     Update(path);
 
-    std::vector<uint8_t> after = ReadAll(path);
+    std::vector<uint8_t> after = ReadBytes(path);
     ASSERT_GT(after.size(), 24u + 255);
     EXPECT_TRUE(std::equal(conduit.get().begin(), conduit.get().end(), after.begin() + 24));
     EXPECT_EQ(Texts(path), (std::vector<std::string>{"changed", "item 4", "item 5"}));
     // Exactly the bytes a fresh write of the same content gives, apart from the conduit slot.
-    std::string fresh = dir.Path("fresh.kvo");
+    std::string fresh = (dir / "fresh.kvo");
     {
         CTestDB db;
         db.InitNewDatabase();
@@ -126,14 +125,14 @@ TEST(DatabaseFile, UpdateKeepsTheConduitSlotAndCutsTheOldTail) {
         db.WriteRows();
         db.Close();
     }
-    std::vector<uint8_t> expected = ReadAll(fresh);
+    std::vector<uint8_t> expected = ReadBytes(fresh);
     std::copy(conduit.get().begin(), conduit.get().end(), expected.begin() + 24);
     EXPECT_EQ(after, expected);
 }
 
 TEST(DatabaseFile, ReadRowSeesTheStoredRecordWhileTheUpdateIsPending) {
     TempDir dir;
-    std::string path = dir.Path("a.kvo");
+    std::string path = (dir / "a.kvo");
     WriteNew(path, 2);
     CTestDB db;
     db.Open(path.c_str(), CFile::kModeReadWrite);
@@ -151,7 +150,7 @@ TEST(DatabaseFile, ReadRowSeesTheStoredRecordWhileTheUpdateIsPending) {
 
 TEST(DatabaseFile, UpdateWithoutWritesLeavesTheFileItself) {
     TempDir dir;
-    std::string path = dir.Path("a.kvo");
+    std::string path = (dir / "a.kvo");
     WriteNew(path, 2);
     struct stat before {
     }, after{};
@@ -162,12 +161,12 @@ TEST(DatabaseFile, UpdateWithoutWritesLeavesTheFileItself) {
     db.Close();
     ::stat(path.c_str(), &after);
     EXPECT_EQ(before.st_ino, after.st_ino);
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.kvo"});
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
 }
 
 TEST(DatabaseFile, ReplacedFileKeepsItsPermissionBits) {
     TempDir dir;
-    std::string path = dir.Path("a.kvo");
+    std::string path = (dir / "a.kvo");
     WriteNew(path, 5);
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     Update(path);
@@ -178,7 +177,7 @@ TEST(DatabaseFile, ReplacedFileKeepsItsPermissionBits) {
 
 TEST(DatabaseFile, OpenForUpdateHoldsTheDesignedLock) {
     TempDir dir;
-    std::string path = dir.Path("a.kvo");
+    std::string path = (dir / "a.kvo");
     WriteNew(path, 1);
     CTestDB writer;
     writer.Open(path.c_str(), CFile::kModeReadWrite | CFile::kShareExclusive);
@@ -193,19 +192,19 @@ TEST(DatabaseFile, OpenForUpdateHoldsTheDesignedLock) {
 TEST(DatabaseFile, MissingFileForUpdateIsFileNotFoundAndCreatesNothing) {
     TempDir dir;
     CTestDB db;
-    ExceptionPtr e = Catch([&] { db.Open(dir.Path("none.kvo").c_str(), CFile::kModeReadWrite); });
+    ExceptionPtr e = Catch([&] { db.Open((dir / "none.kvo").c_str(), CFile::kModeReadWrite); });
     ASSERT_NE(e, nullptr);
     auto* file = dynamic_cast<CFileException*>(e.get());
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->GetCause(), kCauseFileNotFound);
-    EXPECT_TRUE(dir.Names().empty());
+    EXPECT_TRUE(Names(dir).empty());
 }
 
 TEST(DatabaseFile, FailedOpenLeavesTheObjectUsable) {
     TempDir dir;
-    std::string bad = dir.Path("bad.kvo");
-    std::string good = dir.Path("good.kvo");
-    WriteAll(bad, std::vector<uint8_t>(16, 0));
+    std::string bad = (dir / "bad.kvo");
+    std::string good = (dir / "good.kvo");
+    WriteBytes(bad, std::vector<uint8_t>(16, 0));
     WriteNew(good, 2);
     CTestDB db;
     ExceptionPtr e = Catch([&] { db.Open(bad.c_str(), CFile::kModeReadWrite); });
@@ -216,14 +215,14 @@ TEST(DatabaseFile, FailedOpenLeavesTheObjectUsable) {
     db.ReadRows();
     db.Close();
     EXPECT_EQ(db.GetRecordset()->getSize(), 2u);
-    EXPECT_EQ(ReadAll(bad), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(ReadBytes(bad), std::vector<uint8_t>(16, 0));
 }
 
 TEST(DatabaseFile, DestroyedWhileUnwindingLeavesTheFileAsItWas) {
     TempDir dir;
-    std::string path = dir.Path("a.kvo");
+    std::string path = (dir / "a.kvo");
     WriteNew(path, 3);
-    std::vector<uint8_t> before = ReadAll(path);
+    std::vector<uint8_t> before = ReadBytes(path);
     try {
         CTestDB db;
         db.Open(path.c_str(), CFile::kModeReadWrite);
@@ -233,8 +232,8 @@ TEST(DatabaseFile, DestroyedWhileUnwindingLeavesTheFileAsItWas) {
         throw 1;
     } catch (int) {
     }
-    EXPECT_EQ(ReadAll(path), before);
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.kvo"});
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
 }
 
 // Every write of the save fails in turn (no room, a short write, an I/O
@@ -250,19 +249,20 @@ TEST(DatabaseFile, SaveFailingAtAnyWriteLeavesTheOldFile) {
                         Fault{EIO, false, CFileException::OsErrorToException(kErrorIoDevice)}}) {
         for (bool create : {false, true}) {
             TempDir dir;
-            std::string path = dir.Path("a.kvo");
+            std::string path = (dir / "a.kvo");
             WriteNew(path, 300);
-            std::vector<uint8_t> before = ReadAll(path);
+            std::vector<uint8_t> before = ReadBytes(path);
             bool saved = false;
             for (int n = 1; !saved && n < 100; ++n) {
                 SCOPED_TRACE("write " + std::to_string(n) + (create ? " create" : " update") +
                              (fault.shortWrite ? " short" : ""));
                 ExceptionPtr e;
                 {
-                    CFaultyFileSystem fs;
-                    fs.failWriteAt = n;
+                    SaveFaults fs;
+                    ScopedFileSystem scope(fs);
+                    fs.writeFailAt = n;
                     fs.writeErrno = fault.err;
-                    fs.shortWrite = fault.shortWrite;
+                    fs.maxWrite = fault.shortWrite ? 1000 : 0;
                     e = Catch([&] {
                         if (create)
                             WriteNew(path, 2, 7);
@@ -280,12 +280,12 @@ TEST(DatabaseFile, SaveFailingAtAnyWriteLeavesTheOldFile) {
                 ASSERT_NE(file, nullptr) << e->GetDescription();
                 EXPECT_EQ(file->GetCause(), fault.cause);
                 EXPECT_STREQ(file->GetFileName(), path.c_str());
-                EXPECT_EQ(ReadAll(path), before);
-                EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.kvo"});
+                EXPECT_EQ(ReadBytes(path), before);
+                EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
             }
             ASSERT_TRUE(saved);
             EXPECT_EQ(Texts(path).size(), create ? 2u : 298u);
-            EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.kvo"});
+            EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
         }
     }
 }
@@ -293,14 +293,15 @@ TEST(DatabaseFile, SaveFailingAtAnyWriteLeavesTheOldFile) {
 TEST(DatabaseFile, FailedFlushOrRenameLeavesTheOldFile) {
     for (int step : {0, 1}) {
         TempDir dir;
-        std::string path = dir.Path("a.kvo");
+        std::string path = (dir / "a.kvo");
         WriteNew(path, 5);
-        std::vector<uint8_t> before = ReadAll(path);
+        std::vector<uint8_t> before = ReadBytes(path);
         ExceptionPtr e;
         {
-            CFaultyFileSystem fs;
-            fs.failSync = step == 0;
-            fs.failRename = step == 1;
+            SaveFaults fs;
+            ScopedFileSystem scope(fs);
+            fs.syncErrno = step == 0 ? EIO : 0;
+            fs.renameErrno = step == 1 ? EACCES : 0;
             e = Catch([&] { Update(path); });
         }
         ASSERT_NE(e, nullptr);
@@ -311,20 +312,21 @@ TEST(DatabaseFile, FailedFlushOrRenameLeavesTheOldFile) {
             ASSERT_NE(file, nullptr);
             EXPECT_EQ(file->GetCause(), kCauseAccessDenied);
         }
-        EXPECT_EQ(ReadAll(path), before);
-        EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.kvo"});
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
     }
 }
 
 TEST(DatabaseFile, FailedCreateOfANewFileLeavesNoFile) {
     TempDir dir;
-    std::string path = dir.Path("new.kvo");
+    std::string path = (dir / "new.kvo");
     ExceptionPtr e;
     {
-        CFaultyFileSystem fs;
-        fs.failWriteAt = 1;
+        SaveFaults fs;
+        ScopedFileSystem scope(fs);
+        fs.writeFailAt = 1;
         e = Catch([&] { WriteNew(path, 2); });
     }
     ASSERT_NE(e, nullptr);
-    EXPECT_TRUE(dir.Names().empty());
+    EXPECT_TRUE(Names(dir).empty());
 }

@@ -1,6 +1,5 @@
 // The safe save on its own: commit, abandon, and failures at each step.
-#include "FaultyFileSystem.h"
-#include "TempDir.h"
+#include "SaveFaults.h"
 
 #include "kv_fileio/SafeSave.h"
 
@@ -20,33 +19,34 @@ std::vector<unsigned char> Text(const std::string& text) {
 
 TEST(SafeSave, CommitReplacesTheTargetAndAbandonLeavesIt) {
     TempDir dir;
-    std::string path = dir.Path("a.kvo");
-    WriteAll(path, Text("old"));
+    std::string path = (dir / "a.kvo");
+    WriteBytes(path, Text("old"));
     {
         CSafeSave save;
         save.Begin(path.c_str());
         Put(save, "discarded");
-        EXPECT_EQ(dir.Names().size(), 2u);
+        EXPECT_EQ(Names(dir).size(), 2u);
     } // the destructor abandons
-    EXPECT_EQ(ReadAll(path), Text("old"));
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.kvo"});
+    EXPECT_EQ(ReadBytes(path), Text("old"));
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
 
     CSafeSave save;
     save.Begin(path.c_str());
     EXPECT_EQ(save.GetFile().GetFilePath(), path);
-    EXPECT_EQ(save.GetTempName().find(dir.Path(".a.kvo.")), 0u);
+    EXPECT_EQ(save.GetTempName().find((dir / ".a.kvo.")), 0u);
     Put(save, "new");
     save.Commit();
     EXPECT_FALSE(save.IsActive());
-    EXPECT_EQ(ReadAll(path), Text("new"));
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.kvo"});
+    EXPECT_EQ(ReadBytes(path), Text("new"));
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
 }
 
 TEST(SafeSave, TemporaryThatCannotBeCreatedNamesTheTarget) {
     TempDir dir;
-    std::string path = dir.Path("a.kvo");
-    CFaultyFileSystem fs;
-    fs.failOpenContaining = ".tmp";
+    std::string path = (dir / "a.kvo");
+    SaveFaults fs;
+    ScopedFileSystem scope(fs);
+    fs.tempOpenErrno = EACCES;
     CSafeSave save;
     try {
         save.Begin(path.c_str());
@@ -65,10 +65,11 @@ TEST(SafeSave, TemporaryThatCannotBeCreatedNamesTheTarget) {
 // and the failure is still reported.
 TEST(SafeSave, FailedFolderFlushIsReportedAfterTheRename) {
     TempDir dir;
-    std::string path = dir.Path("a.kvo");
-    WriteAll(path, Text("old"));
-    CFaultyFileSystem fs;
-    fs.failSyncDir = true;
+    std::string path = (dir / "a.kvo");
+    WriteBytes(path, Text("old"));
+    SaveFaults fs;
+    ScopedFileSystem scope(fs);
+    fs.syncDirErrno = EIO;
     CSafeSave save;
     save.Begin(path.c_str());
     Put(save, "new");
@@ -79,6 +80,6 @@ TEST(SafeSave, FailedFolderFlushIsReportedAfterTheRename) {
         ExceptionPtr owned(e);
         EXPECT_NE(dynamic_cast<CFileException*>(e), nullptr);
     }
-    EXPECT_EQ(ReadAll(path), Text("new"));
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.kvo"});
+    EXPECT_EQ(ReadBytes(path), Text("new"));
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
 }
