@@ -49,7 +49,7 @@ int CShadowFile::Open(const char* name, unsigned flags) {
                 (flags & ~(kAccessMask | kModeCreate | kModeNoTruncate)) | kModeReadWrite;
             m_source.Open(name, sourceFlags);
             if (CFileSystem::Current().FStat(m_source.GetFileHandle(), &st) == 0)
-                mode = st.st_mode & 07777;
+                mode = st.st_mode & 0777; // permission bits only, never set-id bits
             m_sourceLength = m_source.GetLength();
         }
         auto save = std::make_unique<CSafeSave>();

@@ -330,3 +330,42 @@ TEST(DatabaseFile, FailedCreateOfANewFileLeavesNoFile) {
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(Names(dir).empty());
 }
+
+// Records that straddle the read and write buffers, one larger than them, and
+// an update that rewrites one header only, so that the rest of the new file is
+// copied from the old one.
+TEST(DatabaseFile, LargeRecordsSurviveAWriteAndAHeaderOnlyUpdate) {
+    TempDir dir;
+    std::string path = dir / "big.kvo";
+    std::vector<std::string> texts;
+    {
+        CTestDB db;
+        db.InitNewDatabase();
+        for (uint32_t i = 0; i < 1500; ++i) {
+            texts.push_back(
+                std::string(i == 700 ? 70000 : i % 97, static_cast<char>('a' + i % 26)));
+            db.AppendRow(i, texts.back().c_str());
+        }
+        db.Open(path.c_str(), kCreateWrite);
+        db.WriteAllHeaders();
+        db.WriteRows();
+        db.Close();
+    }
+    std::vector<uint8_t> before = ReadBytes(path);
+    {
+        CTestDB db;
+        db.Open(path.c_str(), CFile::kModeReadWrite);
+        ASSERT_TRUE(db.ReadHeader(kTestHeaderId));
+        db.GetTestHeader()->SetCounter(9);
+        db.WriteHeader(kTestHeaderId);
+        db.Close();
+    }
+    std::vector<uint8_t> after = ReadBytes(path);
+    ASSERT_EQ(after.size(), before.size());
+    size_t slot = 24 + 255; // the test header's slot
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + slot, before.begin()));
+    EXPECT_TRUE(std::equal(after.begin() + slot + kTestHeaderSize, after.end(),
+                           before.begin() + slot + kTestHeaderSize));
+    std::vector<std::string> read = Texts(path);
+    EXPECT_EQ(read, texts);
+}
