@@ -32,7 +32,7 @@ TEST(SafeSave, CommitReplacesTheTargetAndAbandonLeavesIt) {
 
     CSafeSave save;
     save.Begin(path.c_str());
-    EXPECT_EQ(save.GetFile().GetFilePath(), path);
+    EXPECT_EQ(std::string(save.GetFile().GetFilePath()), path);
     EXPECT_EQ(save.GetTempName().find((dir / ".a.kvo.")), 0u);
     Put(save, "new");
     save.Commit();
