@@ -13,12 +13,13 @@ constexpr uint32_t kStringMarker = 0x0000FFFF;
 
 CFileStream::~CFileStream() { Close(); }
 
-void CFileStream::Open(const char* name, unsigned flags) {
+int CFileStream::Open(const char* name, unsigned flags) {
     Close();
     auto file = std::make_unique<CFile>();
     file->Open(name, flags);
     m_file = file.release();
     m_ownsFile = true;
+    return 1;
 }
 
 void CFileStream::Close() {

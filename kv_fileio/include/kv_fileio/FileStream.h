@@ -23,8 +23,9 @@ public:
     CFileStream(const CFileStream&) = delete;
     CFileStream& operator=(const CFileStream&) = delete;
 
-    // Closes what the stream had, then opens a file of its own (throws as CFile::Open).
-    virtual void Open(const char* name, unsigned flags);
+    // Closes what the stream had, then opens a file of its own. Returns 1, or
+    // throws as CFile::Open.
+    virtual int Open(const char* name, unsigned flags);
     // Closes the file; deletes it when the stream owns it.
     virtual void Close();
 

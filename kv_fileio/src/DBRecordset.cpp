@@ -1,0 +1,92 @@
+#include "kv_fileio/DBRecordset.h"
+
+#include "kv_fileio/Exception.h"
+#include "kv_fileio/StringTable.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace kv_gen {
+
+CDBRecordset::~CDBRecordset() {
+    Free();
+}
+
+CDBRecord* CDBRecordset::CreateDBRecord() {
+    std::unique_ptr<CDBRecord> record(new (std::nothrow) CDBRecord);
+    if (!record)
+        throw new CException(kStrOutOfMemory, 10);
+    record->Init();
+    return record.release();
+}
+
+CDBRecord* CDBRecordset::Place(iterator row, CDBRecord* record) {
+    try {
+        m_rows.insert(row, record);
+    } catch (const std::bad_alloc&) {
+        delete record;
+        throw new CException(kStrOutOfMemory, 10);
+    }
+    return record;
+}
+
+CDBRecord* CDBRecordset::Append() {
+    CDBRecord* record = Place(m_rows.end(), CreateDBRecord());
+    record->SetIndex(static_cast<uint32_t>(m_rows.size() - 1));
+    return record;
+}
+
+CDBRecordset::iterator CDBRecordset::GetRowPos(CDBRecord* record) {
+    return std::find(m_rows.begin(), m_rows.end(), record);
+}
+
+CDBRecord* CDBRecordset::InsertBefore(CDBRecord* record) {
+    CDBRecord* created = CreateDBRecord();
+    return Place(GetRowPos(record), created);
+}
+
+CDBRecord* CDBRecordset::InsertAfter(CDBRecord* record) {
+    CDBRecord* created = CreateDBRecord();
+    iterator row = GetRowPos(record);
+    return Place(row == m_rows.end() ? row : row + 1, created);
+}
+
+void CDBRecordset::MoveBefore(CDBRecord* record, CDBRecord* before) {
+    iterator row = GetRowPos(record);
+    if (row == m_rows.end() || record == before)
+        return;
+    m_rows.erase(row);
+    // Cannot fail: the vector already had room for this row.
+    m_rows.insert(GetRowPos(before), record);
+}
+
+CDBRecordset::iterator CDBRecordset::Delete(CDBRecord* record) {
+    iterator row = GetRowPos(record);
+    return row == m_rows.end() ? row : Delete(row);
+}
+
+CDBRecordset::iterator CDBRecordset::Delete(iterator row) {
+    if (row == m_rows.end())
+        return row;
+    delete *row;
+    return m_rows.erase(row);
+}
+
+void CDBRecordset::Delete(uint32_t index) {
+    if (index < m_rows.size())
+        Delete(m_rows.begin() + index);
+}
+
+void CDBRecordset::add(CDBRecord* record) {
+    if (record != nullptr)
+        Place(m_rows.end(), record);
+}
+
+void CDBRecordset::Free() {
+    for (CDBRecord* record : m_rows)
+        delete record;
+    m_rows.clear();
+}
+
+} // namespace kv_gen

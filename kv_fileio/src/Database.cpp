@@ -1,0 +1,172 @@
+#include "kv_fileio/Database.h"
+
+#include "kv_fileio/Exception.h"
+#include "kv_fileio/StringTable.h"
+
+#include <exception>
+#include <new>
+
+namespace kv_gen {
+
+class CDatabase::WriteScope {
+public:
+    explicit WriteScope(CDatabase& db) : m_db(db), m_pending(std::uncaught_exceptions()) {}
+    ~WriteScope() {
+        if (std::uncaught_exceptions() > m_pending)
+            m_db.m_writeFailed = true;
+    }
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+
+private:
+    CDatabase& m_db;
+    int m_pending;
+};
+
+CDatabase::CDatabase(bool createRecordset) : m_headerManager(kHeaderTablePos) {
+    if (createRecordset)
+        CDatabase::CreateRecordset();
+    m_headerManager.RegisterHeader({kConduitHeaderId, kConduitHeaderSize}, new CConduitHeader);
+}
+
+CDatabase::~CDatabase() {
+    if (m_shadow) {
+        // Never put a half-written update in place while unwinding.
+        if (std::uncaught_exceptions() > 0)
+            m_writeFailed = true;
+        try {
+            Close();
+        } catch (CException* e) {
+            e->Delete();
+        } catch (...) {
+        }
+    }
+    delete m_pRecordset;
+}
+
+int CDatabase::Open(const char* name, unsigned flags) {
+    Close();
+    auto file = std::make_unique<CShadowFile>();
+    file->Open(name, flags);
+    CFileStream::Attach(file.get());
+    m_shadow = std::move(file);
+    m_writeFailed = false;
+    if ((flags & CFile::kModeCreate) == 0) {
+        ReadDbInfo();
+        ReadHeaderInfo();
+    }
+    return 1;
+}
+
+void CDatabase::Close() {
+    if (!m_shadow) {
+        CFileStream::Close();
+        return;
+    }
+    std::unique_ptr<CShadowFile> file = std::move(m_shadow);
+    CFileStream::Detach();
+    bool failed = m_writeFailed;
+    m_writeFailed = false;
+    if (failed)
+        file->Close(); // the failure was reported where it happened
+    else
+        file->Commit();
+}
+
+void CDatabase::CreateRecordset() {
+    CDBRecordset* recordset = new (std::nothrow) CDBRecordset;
+    if (recordset == nullptr)
+        throw new CException(kStrOutOfMemory, 10);
+    delete m_pRecordset;
+    m_pRecordset = recordset;
+}
+
+void CDatabase::InitNewDatabase() {
+    m_headerManager.AddRegistered();
+}
+
+void CDatabase::ReadDbInfo() {
+    SeekToBegin();
+    TDbInfo info;
+    *this >> info.checkCode >> info.version >> info.recordCount;
+    if (info.checkCode != kDbCheckCode)
+        throw new CDBException(kStrBadCheckCode, 12);
+    m_dbInfo = info;
+    CheckDbInfo();
+}
+
+void CDatabase::WriteDbInfo() {
+    WriteScope scope(*this);
+    SeekToBegin();
+    *this << m_dbInfo.checkCode << m_dbInfo.version << m_dbInfo.recordCount;
+}
+
+void CDatabase::WriteHeaderInfo() {
+    WriteScope scope(*this);
+    m_headerManager.Write(*this);
+}
+
+void CDatabase::WriteHeader(uint16_t id) {
+    WriteScope scope(*this);
+    m_headerManager.WriteHeader(*this, id);
+}
+
+CConduitHeader* CDatabase::GetConduitHeader() const {
+    return static_cast<CConduitHeader*>(m_headerManager.GetHeaderPtr(kConduitHeaderId));
+}
+
+void CDatabase::WriteAllHeaders() {
+    WriteScope scope(*this);
+    WriteDbInfo();
+    m_headerManager.WriteAll(*this);
+}
+
+void CDatabase::CheckCount(uint64_t count, uint64_t itemSize) {
+    uint64_t left = Remaining();
+    if (itemSize > 0 && count > left / itemSize)
+        throw new CException(kStrFileReadError, 7);
+}
+
+void CDatabase::ReadRows() {
+    if (m_pRecordset == nullptr)
+        CreateRecordset();
+    Seek(m_headerManager.GetReadHeadersEnd(), CFile::begin);
+    ReadExtraRows();
+    CheckCount(m_dbInfo.recordCount, kMinRecordSize);
+    m_pRecordset->Free();
+    for (uint32_t i = 0; i < m_dbInfo.recordCount; ++i)
+        m_pRecordset->Append()->Read(*this);
+}
+
+void CDatabase::WriteRows() {
+    WriteScope scope(*this);
+    if (m_pRecordset == nullptr)
+        CreateRecordset();
+    m_dbInfo.recordCount = m_pRecordset->getSize();
+    Seek(m_headerManager.GetWriteHeadersEnd(), CFile::begin);
+    WriteExtraRows();
+    for (CDBRecord* record : *m_pRecordset)
+        record->Write(*this);
+    uint64_t end = GetPosition();
+    WriteDbInfo();
+    Seek(static_cast<int64_t>(end), CFile::begin);
+    SetLength(end);
+}
+
+void CDatabase::ReadRow(uint32_t position, CDBRecord& record) {
+    Seek(position, CFile::begin);
+    record.Read(*this);
+}
+
+void CDatabase::purgeDeletedRecs() {
+    if (m_pRecordset == nullptr)
+        return;
+    for (auto row = m_pRecordset->begin(); row != m_pRecordset->end();)
+        row = (*row)->IsDeleted() ? m_pRecordset->Delete(row) : row + 1;
+}
+
+CDBRecord* CDatabase::getRecord(uint32_t i) const {
+    return m_pRecordset != nullptr ? m_pRecordset->getRecord(i) : nullptr;
+}
+
+} // namespace kv_gen

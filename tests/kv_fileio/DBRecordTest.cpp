@@ -1,0 +1,144 @@
+// Records and recordsets: flag bits, copies, row operations and purging.
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv_gen;
+using namespace kv_test;
+
+TEST(DBRecord, EachFlagSetterTouchesOnlyItsBitAndKeepsTheLowBits) {
+    struct Case {
+        void (CDBRecord::*set)(bool);
+        bool (CDBRecord::*get)() const;
+        uint8_t mask;
+    };
+    const Case cases[] = {
+        {&CDBRecord::SetNew, &CDBRecord::IsNew, 0x80},
+        {&CDBRecord::SetDeleted, &CDBRecord::IsDeleted, 0x40},
+        {&CDBRecord::SetChanged, &CDBRecord::IsChanged, 0x20},
+        {&CDBRecord::SetEmpty, &CDBRecord::IsEmpty, 0x10},
+        {&CDBRecord::SetArchived, &CDBRecord::IsArchived, 0x08},
+    };
+    for (const Case& c : cases) {
+        CDBRecord record;
+        record.SetFlag(0x07);
+        (record.*c.set)(true);
+        EXPECT_EQ(record.GetFlag(), 0x07 | c.mask);
+        EXPECT_TRUE((record.*c.get)());
+        record.SetFlag(0xFF);
+        (record.*c.set)(false);
+        EXPECT_EQ(record.GetFlag(), 0xFF & ~c.mask);
+        EXPECT_FALSE((record.*c.get)());
+    }
+    uint8_t flag = 0;
+    CDBRecord::SetBit(flag, 8 + kChangeBitPos, true); // positions wrap at 8
+    EXPECT_EQ(flag, 0x20);
+}
+
+TEST(DBRecord, ClearChangesKeepsEmptyArchivedAndTheLowBits) {
+    CDBRecord record;
+    record.SetFlag(0xFF);
+    record.ClearChanges();
+    EXPECT_EQ(record.GetFlag(), 0x1F);
+}
+
+TEST(DBRecord, NewRecordHasDefaultsAndNoPlace) {
+    CTestRecord record;
+    EXPECT_EQ(record.GetFlag(), 0);
+    EXPECT_FALSE(record.IsSortChanged());
+    EXPECT_EQ(record.GetIndex(), CDBRecord::kNoIndex);
+    EXPECT_FALSE(record.IsFileRecord());
+    record.SetSortChanged(true);
+    EXPECT_TRUE(record.IsSortChanged());
+}
+
+TEST(DBRecord, RecordWithoutFlagTagThrowsDataNotFound) {
+    CDBRecord record;
+    record.FreeData();
+    try {
+        record.IsDeleted();
+        FAIL() << "no exception";
+    } catch (CException* e) {
+        ExceptionPtr owned(e);
+        EXPECT_STREQ(e->GetDescription(), "Data class not found error");
+    }
+}
+
+TEST(DBRecord, AssignmentCopiesTheDataDeeplyAndResetsThePosition) {
+    CTestRecord source;
+    source.Init();
+    source.SetText("text");
+    source.SetPos(100);
+    source.SetIndex(3);
+    CTestRecord copy;
+    copy.SetIndex(8);
+    copy = source;
+    EXPECT_EQ(copy.GetText(), "text");
+    EXPECT_NE(copy.GetRawDataPtr(), source.GetRawDataPtr());
+    EXPECT_EQ(copy.getTaggedDataManager().capacity(), source.GetRecSize());
+    EXPECT_EQ(copy.GetPos(), CDBRecord::kNoPos);
+    EXPECT_EQ(copy.GetIndex(), 8u);
+    source.SetText("other");
+    EXPECT_EQ(copy.GetText(), "text");
+}
+
+namespace {
+std::vector<uint32_t> Ids(CDBRecordset& rs) {
+    std::vector<uint32_t> ids;
+    for (CDBRecord* r : rs)
+        ids.push_back(static_cast<CTestRecord*>(r)->GetId());
+    return ids;
+}
+} // namespace
+
+TEST(DBRecordset, InsertMoveAndDeleteKeepOrderAndIndexes) {
+    CTestDB db;
+    CDBRecordset& rs = *db.GetRecordset();
+    CTestRecord* a = db.AppendRow(1, "a");
+    CTestRecord* b = db.AppendRow(2, "b");
+    EXPECT_EQ(b->GetIndex(), 1u);
+
+    auto* before = static_cast<CTestRecord*>(rs.InsertBefore(a));
+    before->SetId(10);
+    auto* after = static_cast<CTestRecord*>(rs.InsertAfter(b));
+    after->SetId(20);
+    auto* outside = static_cast<CTestRecord*>(rs.InsertAfter(nullptr));
+    outside->SetId(30);
+    EXPECT_EQ(Ids(rs), (std::vector<uint32_t>{10, 1, 2, 20, 30}));
+    EXPECT_EQ(before->GetIndex(), CDBRecord::kNoIndex);
+    EXPECT_EQ(before->GetPos(), CDBRecord::kNoPos);
+
+    rs.MoveBefore(outside, a);
+    EXPECT_EQ(Ids(rs), (std::vector<uint32_t>{10, 30, 1, 2, 20}));
+    rs.MoveBefore(before, nullptr);
+    EXPECT_EQ(Ids(rs), (std::vector<uint32_t>{30, 1, 2, 20, 10}));
+    CTestRecord stranger;
+    rs.MoveBefore(&stranger, a); // not in the set: nothing happens
+    EXPECT_EQ(rs.getSize(), 5u);
+
+    auto next = rs.Delete(b);
+    EXPECT_EQ(*next, after);
+    rs.Delete(uint32_t{0});
+    rs.Delete(uint32_t{99});
+    EXPECT_EQ(Ids(rs), (std::vector<uint32_t>{1, 20, 10}));
+    EXPECT_EQ(rs.getRecord(3), nullptr);
+    EXPECT_EQ(rs.GetRowPos(&stranger), rs.end());
+}
+
+TEST(DBRecordset, PurgeDeletedRecordsKeepsTheOthersInOrder) {
+    CTestDB db;
+    for (uint32_t id = 1; id <= 5; ++id)
+        db.AppendRow(id, "")->SetDeleted(id != 2 && id != 5);
+    db.purgeDeletedRecs();
+    EXPECT_EQ(Ids(*db.GetRecordset()), (std::vector<uint32_t>{2, 5}));
+}
+
+TEST(DBRecordset, EmptyRSForgetsRowsTheCallerStillOwns) {
+    CTestDB db;
+    CTestRecord* kept = db.AppendRow(1, "x");
+    db.GetRecordset()->emptyRS();
+    EXPECT_EQ(db.GetRecordset()->getSize(), 0u);
+    EXPECT_EQ(kept->GetText(), "x");
+    db.GetRecordset()->add(kept); // owned again, freed with the set
+    EXPECT_EQ(db.getRecord(0), kept);
+}

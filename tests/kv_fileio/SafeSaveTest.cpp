@@ -1,0 +1,85 @@
+// The safe save on its own: commit, abandon, and failures at each step.
+#include "SaveFaults.h"
+
+#include "kv_fileio/SafeSave.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv_gen;
+using namespace kv_test;
+
+namespace {
+void Put(CSafeSave& save, const std::string& text) {
+    save.GetFile().Write(text.data(), static_cast<unsigned>(text.size()));
+}
+std::vector<unsigned char> Text(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+} // namespace
+
+TEST(SafeSave, CommitReplacesTheTargetAndAbandonLeavesIt) {
+    TempDir dir;
+    std::string path = (dir / "a.kvo");
+    WriteBytes(path, Text("old"));
+    {
+        CSafeSave save;
+        save.Begin(path.c_str());
+        Put(save, "discarded");
+        EXPECT_EQ(Names(dir).size(), 2u);
+    } // the destructor abandons
+    EXPECT_EQ(ReadBytes(path), Text("old"));
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
+
+    CSafeSave save;
+    save.Begin(path.c_str());
+    EXPECT_EQ(std::string(save.GetFile().GetFilePath()), path);
+    EXPECT_EQ(save.GetTempName().find((dir / ".a.kvo.")), 0u);
+    Put(save, "new");
+    save.Commit();
+    EXPECT_FALSE(save.IsActive());
+    EXPECT_EQ(ReadBytes(path), Text("new"));
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
+}
+
+TEST(SafeSave, TemporaryThatCannotBeCreatedNamesTheTarget) {
+    TempDir dir;
+    std::string path = (dir / "a.kvo");
+    SaveFaults fs;
+    ScopedFileSystem scope(fs);
+    fs.tempOpenErrno = EACCES;
+    CSafeSave save;
+    try {
+        save.Begin(path.c_str());
+        FAIL() << "no exception";
+    } catch (CException* e) {
+        ExceptionPtr owned(e);
+        auto* file = dynamic_cast<CFileException*>(e);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->GetCause(), kCauseAccessDenied);
+        EXPECT_STREQ(file->GetFileName(), path.c_str());
+    }
+    EXPECT_FALSE(save.IsActive());
+}
+
+// The folder cannot be flushed after the rename: the new content is in place
+// and the failure is still reported.
+TEST(SafeSave, FailedFolderFlushIsReportedAfterTheRename) {
+    TempDir dir;
+    std::string path = (dir / "a.kvo");
+    WriteBytes(path, Text("old"));
+    SaveFaults fs;
+    ScopedFileSystem scope(fs);
+    fs.syncDirErrno = EIO;
+    CSafeSave save;
+    save.Begin(path.c_str());
+    Put(save, "new");
+    try {
+        save.Commit();
+        FAIL() << "no exception";
+    } catch (CException* e) {
+        ExceptionPtr owned(e);
+        EXPECT_NE(dynamic_cast<CFileException*>(e), nullptr);
+    }
+    EXPECT_EQ(ReadBytes(path), Text("new"));
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
+}
