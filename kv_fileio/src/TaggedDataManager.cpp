@@ -207,6 +207,18 @@ long CTaggedDataManager::getTagChanged(uint32_t id, bool& changed) const {
     return kTagOk;
 }
 
+long CTaggedDataManager::getTagFlags(uint32_t id, uint8_t& flags) const {
+    bool found;
+    uint32_t position;
+    TTagHeader header;
+    if (long code = findTag(id, found, position, header))
+        return code;
+    if (!found)
+        return kTagNotFound;
+    flags = header.flags;
+    return kTagOk;
+}
+
 long CTaggedDataManager::setString(uint32_t n, const char* text, bool* changed) {
     if (text == nullptr)
         text = "";

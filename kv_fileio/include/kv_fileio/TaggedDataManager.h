@@ -68,6 +68,8 @@ public:
     long getTagVersion(uint32_t id, uint8_t& version) const;
     long setTagChanged(uint32_t id, bool changed);
     long getTagChanged(uint32_t id, bool& changed) const;
+    // The flags byte (kTagFlagChanged, kTagFlagUnicode); kTagNotFound when absent.
+    long getTagFlags(uint32_t id, uint8_t& flags) const;
 
     long setString(uint32_t n, const char* text, bool* changed = nullptr);
     // The string is emptied first.

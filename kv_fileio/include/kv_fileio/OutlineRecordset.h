@@ -1,0 +1,18 @@
+#pragma once
+
+#include "kv_fileio/DBRecordset.h"
+#include "kv_fileio/OutlineRecord.h"
+
+namespace kv_gen {
+
+// A recordset of outline records.
+class KV_FILEIO_API COutlineRecordset : public CDBRecordset {
+public:
+    // A new COutlineRecord with its Init values.
+    CDBRecord* CreateDBRecord() override;
+    COutlineRecord* getOutlineRecord(uint32_t i) const {
+        return static_cast<COutlineRecord*>(getRecord(i));
+    }
+};
+
+} // namespace kv_gen
