@@ -1,9 +1,13 @@
 #include "kv_fileio/Exception.h"
 
+#include "kv_fileio/FileSystem.h"
 #include "kv_fileio/OsError.h"
 #include "kv_fileio/StringTable.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <cstring>
 
 namespace kv_gen {
@@ -108,6 +112,16 @@ void _ThrowFileException(int cause, long osError, const char* fileName) {
 
 void ThrowErrno(int err, const char* fileName) {
     long osError = ErrnoToWin32(err);
+    // A missing folder is a bad path, not a missing file, as the user sees it.
+    if (err == ENOENT && fileName != nullptr) {
+        std::string_view path(fileName);
+        size_t slash = path.find_last_of('/');
+        std::string folder(slash == std::string_view::npos ? "."
+                                                           : path.substr(0, slash == 0 ? 1 : slash));
+        struct stat st {};
+        if (CFileSystem::Current().Stat(folder.c_str(), &st) == -1)
+            osError = kErrorPathNotFound;
+    }
     _ThrowFileException(CFileException::OsErrorToException(osError), osError, fileName);
 }
 

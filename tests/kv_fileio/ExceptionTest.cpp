@@ -96,14 +96,22 @@ TEST(FileException, ErrnoThroughWin32ToCause) {
     for (const auto& c : cases) {
         EXPECT_EQ(ErrnoToWin32(c.err), c.win32) << std::strerror(c.err);
         try {
-            ThrowErrno(c.err, "/x/y");
+            ThrowErrno(c.err, "/tmp/y");
             FAIL();
         } catch (CFileException* e) {
             ExceptionPtr owner(e);
             EXPECT_EQ(e->GetCause(), c.cause) << std::strerror(c.err);
             EXPECT_EQ(e->GetOsError(), c.win32);
-            EXPECT_STREQ(e->GetFileName(), "/x/y");
+            EXPECT_STREQ(e->GetFileName(), "/tmp/y");
         }
+    }
+    // A file in a folder that is not there: a bad path.
+    try {
+        ThrowErrno(ENOENT, "/no-such-folder/y");
+    } catch (CFileException* e) {
+        ExceptionPtr owner(e);
+        EXPECT_EQ(e->GetCause(), kCauseBadPath);
+        EXPECT_EQ(e->GetOsError(), 3);
     }
 }
 

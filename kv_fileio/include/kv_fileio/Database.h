@@ -96,6 +96,7 @@ public:
     uint16_t GetVersionNum() const { return m_dbInfo.version; }
     const TDbInfo& GetDbInfo() const { return m_dbInfo; }
     CHeaderManager& GetHeaderManager() { return m_headerManager; }
+    const CHeaderManager& GetHeaderManager() const { return m_headerManager; }
 
 protected:
     // Throws "File IO read error" unless `count` items of `itemSize` bytes

@@ -1,0 +1,83 @@
+#include "OutlineFile.h"
+
+#include <cstring>
+
+namespace kvtool {
+
+std::unique_ptr<kv_gen::COutlineDB> LoadOutline(const std::string& path) {
+    auto db = std::make_unique<kv_gen::COutlineDB>();
+    db->Open(path.c_str(), kv_gen::CFile::kShareDenyWrite);
+    db->ReadSharedHeader();
+    db->ReadPrivateHeader();
+    db->ReadRows();
+    db->Close();
+    return db;
+}
+
+std::vector<PlainItem> ItemsOf(const kv_gen::COutlineDB& db) {
+    std::vector<PlainItem> items;
+    const uint32_t count = db.GetRecordset()->getSize();
+    items.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const kv_gen::COutlineRecord* record = db.getOutlineRecord(i);
+        PlainItem item;
+        item.level = record->GetIndent();
+        item.text = record->GetText();
+        if (record->HasNote())
+            item.note = record->GetNote();
+        item.checked = record->GetChecked();
+        item.expanded = record->GetExpanded();
+        items.push_back(std::move(item));
+    }
+    CloseUpLevels(items);
+    return items;
+}
+
+namespace {
+// The font new outlines get unless the user chose another.
+kv_gen::LOGFONTA DefaultOutlineFont() {
+    kv_gen::LOGFONTA font;
+    font.lfHeight = 16;
+    font.lfOutPrecision = 4;
+    font.lfQuality = 2;
+    font.lfPitchAndFamily = 0x22;
+    std::strcpy(font.lfFaceName, "Arial");
+    return font;
+}
+constexpr uint32_t kWindowTextColor = 0x000000;
+} // namespace
+
+void WriteNewOutline(const std::string& path, const std::string& title,
+                     const std::vector<PlainItem>& items) {
+    kv_gen::COutlineDB db;
+    db.InitNewDatabase();
+    db.SetOutlineFont(DefaultOutlineFont(), kWindowTextColor);
+    db.setNumbering(kv_gen::CSharedHeader::Numbering{});
+    db.setNumberingDivider(0);
+    if (!title.empty())
+        db.SetOutlineTitle(title.c_str());
+    std::vector<PlainItem> settled = items;
+    CloseUpLevels(settled);
+    for (const PlainItem& item : settled) {
+        auto* record = static_cast<kv_gen::COutlineRecord*>(db.GetRecordset()->Append());
+        record->SetIndent(static_cast<uint8_t>(item.level));
+        record->SetText(item.text.c_str());
+        record->SetNote(item.note.c_str());
+        record->SetChecked(item.checked);
+        record->SetExpanded(item.expanded);
+    }
+    db.Open(path.c_str(), kv_gen::CFile::kModeCreate | kv_gen::CFile::kModeWrite);
+    db.SetSynchronized(false);
+    db.SetOutlineChanged(true);
+    db.WriteAllHeaders();
+    // A record never written to a file is new; each sits at its load position.
+    for (uint32_t i = 0; i < db.GetRecordset()->getSize(); ++i) {
+        kv_gen::CDBRecord* record = db.getRecord(i);
+        record->SetNew(true);
+        record->SetSortChanged(false);
+    }
+    db.WriteRows();
+    db.Close();
+}
+
+} // namespace kvtool
