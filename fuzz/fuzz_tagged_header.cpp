@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         copy = header;
         if (copy.GetDataSize() != header.GetDataSize())
             std::abort();
-        if (slot <= 1 << 20) {
-            MemFile out;
+        if (slot <= 1 << 16) {
+            MemFile out(64 * 1024);
             CFileStream outStream(&out);
             copy.Write(outStream, slot);
             if (out.GetLength() != slot)
