@@ -13,10 +13,15 @@ CDBRecordset::~CDBRecordset() {
     Free();
 }
 
-CDBRecord* CDBRecordset::CreateDBRecord() {
-    std::unique_ptr<CDBRecord> record(new (std::nothrow) CDBRecord);
-    if (!record)
+CDBRecord* CDBRecordset::NewRecord() {
+    CDBRecord* record = new (std::nothrow) CDBRecord;
+    if (record == nullptr)
         throw new CException(kStrOutOfMemory, 10);
+    return record;
+}
+
+CDBRecord* CDBRecordset::CreateDBRecord() {
+    std::unique_ptr<CDBRecord> record(NewRecord());
     record->Init();
     return record.release();
 }
@@ -33,6 +38,12 @@ CDBRecord* CDBRecordset::Place(iterator row, CDBRecord* record) {
 
 CDBRecord* CDBRecordset::Append() {
     CDBRecord* record = Place(m_rows.end(), CreateDBRecord());
+    record->SetIndex(static_cast<uint32_t>(m_rows.size() - 1));
+    return record;
+}
+
+CDBRecord* CDBRecordset::AppendForRead() {
+    CDBRecord* record = Place(m_rows.end(), NewRecord());
     record->SetIndex(static_cast<uint32_t>(m_rows.size() - 1));
     return record;
 }

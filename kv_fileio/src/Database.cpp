@@ -135,7 +135,7 @@ void CDatabase::ReadRows() {
     CheckCount(m_dbInfo.recordCount, kMinRecordSize);
     m_pRecordset->Free();
     for (uint32_t i = 0; i < m_dbInfo.recordCount; ++i)
-        m_pRecordset->Append()->Read(*this);
+        m_pRecordset->AppendForRead()->Read(*this);
 }
 
 void CDatabase::WriteRows() {

@@ -4,6 +4,7 @@
 #include "kv_fileio/InternalFormat.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kv_gen {
 namespace {
@@ -58,20 +59,36 @@ _String COutlineRecord::GetNote() const { return ReadText(kNoteString); }
 
 _String COutlineRecord::ReadText(uint32_t n) const {
     const CTaggedDataManager& tags = getTaggedDataManager();
-    _String text;
-    CheckTag(tags.getString(n, text)); // checks the tag and its terminator
-    uint8_t flags = 0;
-    uint32_t size = 0;
-    CheckTag(tags.getTagFlags(kStringTagIDCode + n, flags));
-    CheckTag(tags.getTagDataSize(kStringTagIDCode + n, size));
-    if ((flags & kTagFlagUnicode) != 0 || size <= text.size() + 1)
+    TTagHeader header;
+    const unsigned char* data = nullptr;
+    if (long code = tags.getField(kStringTagIDCode + n, header, data); code != kTagOk)
+        CheckTag(code);
+    if ((header.flags & kTagFlagUnicode) != 0) {
+        _String text;
+        CheckTag(tags.getString(n, text));
         return text;
-    // A terminator inside the text: keep the words after it too.
-    const unsigned char* data = tags.getDataPtr(kStringTagIDCode + n);
-    std::string whole(reinterpret_cast<const char*>(data), size - 1);
-    std::replace(whole.begin(), whole.end(), '\0', ' ');
-    text.assign(whole);
+    }
+    if (header.size == 0)
+        return _String();
+    if (data[header.size - 1] != 0)
+        CheckTag(kTagCorrupt);
+    // The whole text: a terminator inside it (from the other side) reads as a
+    // space, so that the words after it are kept.
+    _String text(reinterpret_cast<const char*>(data), header.size - 1);
+    std::replace(text.begin(), text.end(), '\0', ' ');
     return text;
+}
+
+// True when both records hold the same bytes for a text field: the common
+// case on a save, decided without building strings.
+bool COutlineRecord::SameTextBytes(const COutlineRecord& other, uint32_t n) const {
+    TTagHeader mine, theirs;
+    const unsigned char* a = nullptr;
+    const unsigned char* b = nullptr;
+    return getTaggedDataManager().getField(kStringTagIDCode + n, mine, a) == kTagOk &&
+           other.getTaggedDataManager().getField(kStringTagIDCode + n, theirs, b) == kTagOk &&
+           mine.size == theirs.size && ((mine.flags ^ theirs.flags) & kTagFlagUnicode) == 0 &&
+           std::memcmp(a, b, mine.size) == 0;
 }
 
 void COutlineRecord::SetExpanded(bool expanded) {
@@ -159,12 +176,23 @@ bool COutlineRecord::TagChanged(uint32_t id) const {
 
 void COutlineRecord::UpdateChangedFields(const COutlineRecord& stored) {
     CTaggedDataManager& tags = getTaggedDataManager();
+    // Most records of a save are exactly as stored: every field equal, so
+    // every bit clear, found with one comparison instead of a walk per field.
+    if (GetRecSize() == stored.GetRecSize() && GetRecSize() > 0 &&
+        std::memcmp(GetRawDataPtr(), stored.GetRawDataPtr(), GetRecSize()) == 0 && HasNote()) {
+        for (uint32_t id : {kIndentTag, kStringTagIDCode + kTextString,
+                            kStringTagIDCode + kNoteString, kExpandedTag, kCheckedTag})
+            CheckTag(tags.setTagChanged(id, false));
+        return;
+    }
     CheckTag(tags.setTagChanged(kIndentTag, GetIndent() != stored.GetIndent()));
-    CheckTag(tags.setStringTagChanged(kTextString, GetText() != stored.GetText()));
+    CheckTag(tags.setStringTagChanged(kTextString, !SameTextBytes(stored, kTextString) &&
+                                                       GetText() != stored.GetText()));
     bool mine = HasNote();
     bool theirs = stored.HasNote();
     if (mine && theirs)
-        CheckTag(tags.setStringTagChanged(kNoteString, GetNote() != stored.GetNote()));
+        CheckTag(tags.setStringTagChanged(kNoteString, !SameTextBytes(stored, kNoteString) &&
+                                                           GetNote() != stored.GetNote()));
     else if (mine)
         CheckTag(tags.setStringTagChanged(kNoteString, true));
     else if (!theirs)

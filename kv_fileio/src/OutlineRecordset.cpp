@@ -3,17 +3,15 @@
 #include "kv_fileio/Exception.h"
 #include "kv_fileio/StringTable.h"
 
-#include <memory>
 #include <new>
 
 namespace kv_gen {
 
-CDBRecord* COutlineRecordset::CreateDBRecord() {
-    std::unique_ptr<COutlineRecord> record(new (std::nothrow) COutlineRecord);
-    if (!record)
+CDBRecord* COutlineRecordset::NewRecord() {
+    auto* record = new (std::nothrow) COutlineRecord;
+    if (record == nullptr)
         throw new CException(kStrOutOfMemory, 10);
-    record->Init();
-    return record.release();
+    return record;
 }
 
 } // namespace kv_gen

@@ -151,6 +151,14 @@ void CShadowFile::FlushWriteBuffer() {
 }
 
 void CShadowFile::MarkWritten(uint64_t start, uint64_t end) {
+    // Writes mostly follow each other: grow the last range without a search.
+    if (!m_written.empty()) {
+        auto last = std::prev(m_written.end());
+        if (last->first <= start && start <= last->second) {
+            last->second = std::max(last->second, end);
+            return;
+        }
+    }
     auto it = m_written.upper_bound(start);
     if (it != m_written.begin()) {
         auto previous = std::prev(it);

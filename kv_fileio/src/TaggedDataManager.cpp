@@ -45,16 +45,27 @@ long CTaggedDataManager::findTag(uint32_t id, bool& found, uint32_t& position,
     found = false;
     position = 0;
     const uint32_t area = size();
-    // Subtractions, not sums: position + 15 + size can pass 32 bits.
+    const unsigned char* block = buffer();
+    // Subtractions, not sums: position + 15 + size can pass 32 bits. Every
+    // field access walks here, so only code, id and size are decoded per step.
     while (area - position >= kTagHeaderSize) {
-        header = readTag(position);
-        if (!isValidTag(header) || header.size > area - position - kTagHeaderSize)
+        const unsigned char* tag = block + position;
+        uint16_t code = LoadLE<uint16_t>(tag);
+        uint32_t tagId = LoadLE<uint32_t>(tag + 7);
+        uint32_t tagSize = LoadLE<uint32_t>(tag + 11);
+        if (m_swap) {
+            code = Swap16(code);
+            tagId = Swap32(tagId);
+            tagSize = Swap32(tagSize);
+        }
+        if (code != kTaggedDataCode || tagSize > area - position - kTagHeaderSize)
             return kTagCorrupt;
-        if (header.id >= id) {
-            found = header.id == id;
+        if (tagId >= id) {
+            header = readTag(position);
+            found = tagId == id;
             return kTagOk;
         }
-        position += kTagHeaderSize + header.size;
+        position += kTagHeaderSize + tagSize;
     }
     // Ran off the end. Where a fragment shorter than a header trails the last
     // tag, a new tag goes before it, as it does in an area too short for any tag.
@@ -216,6 +227,18 @@ long CTaggedDataManager::getTagFlags(uint32_t id, uint8_t& flags) const {
     if (!found)
         return kTagNotFound;
     flags = header.flags;
+    return kTagOk;
+}
+
+long CTaggedDataManager::getField(uint32_t id, TTagHeader& header,
+                                  const unsigned char*& data) const {
+    bool found;
+    uint32_t position;
+    if (long code = findTag(id, found, position, header))
+        return code;
+    if (!found)
+        return kTagNotFound;
+    data = buffer() + position + kTagHeaderSize;
     return kTagOk;
 }
 

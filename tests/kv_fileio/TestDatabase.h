@@ -73,16 +73,10 @@ public:
 
 class CTestRecordset : public CDBRecordset {
 public:
-    CDBRecord* CreateDBRecord() override {
+    CDBRecord* NewRecord() override {
         auto* record = new (std::nothrow) CTestRecord;
         if (record == nullptr)
             throw new CException(kStrOutOfMemory, 10);
-        try {
-            record->Init();
-        } catch (...) {
-            delete record;
-            throw;
-        }
         return record;
     }
 };

@@ -22,9 +22,15 @@ public:
     // A new record of the kind's class with its defaults (Init). Out of
     // memory throws "Out of memory".
     virtual CDBRecord* CreateDBRecord();
+    // A new record of the kind's class without its defaults, for rows about
+    // to be read from a file (whose Read replaces every field). Kinds
+    // override this; CreateDBRecord builds on it.
+    virtual CDBRecord* NewRecord();
 
     // A new record at the end; its index is its position.
     CDBRecord* Append();
+    // The same without the defaults, for a row that is read next.
+    CDBRecord* AppendForRead();
     // A new record before / after `record`, or at the end when `record` is not
     // in the set. Its index stays CDBRecord::kNoIndex.
     CDBRecord* InsertBefore(CDBRecord* record);

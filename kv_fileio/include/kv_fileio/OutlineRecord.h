@@ -75,6 +75,7 @@ public:
 
 private:
     _String ReadText(uint32_t n) const;
+    bool SameTextBytes(const COutlineRecord& other, uint32_t n) const;
     bool TagChanged(uint32_t id) const;
 };
 

@@ -8,8 +8,8 @@ namespace kv_gen {
 // A recordset of outline records.
 class KV_FILEIO_API COutlineRecordset : public CDBRecordset {
 public:
-    // A new COutlineRecord with its Init values.
-    CDBRecord* CreateDBRecord() override;
+    // A COutlineRecord (CreateDBRecord gives it its Init values).
+    CDBRecord* NewRecord() override;
     COutlineRecord* getOutlineRecord(uint32_t i) const {
         return static_cast<COutlineRecord*>(getRecord(i));
     }

@@ -70,6 +70,9 @@ public:
     long getTagChanged(uint32_t id, bool& changed) const;
     // The flags byte (kTagFlagChanged, kTagFlagUnicode); kTagNotFound when absent.
     long getTagFlags(uint32_t id, uint8_t& flags) const;
+    // One walk for all of a field: its header and a pointer to its data inside
+    // the block (valid until the next change). kTagNotFound when absent.
+    long getField(uint32_t id, TTagHeader& header, const unsigned char*& data) const;
 
     long setString(uint32_t n, const char* text, bool* changed = nullptr);
     // The string is emptied first.
