@@ -5,6 +5,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -12,10 +13,13 @@
 using namespace kv_gen;
 
 namespace {
-void Check(bool condition) {
-    if (!condition)
+void Check(bool condition, int line) {
+    if (!condition) {
+        std::fprintf(stderr, "check failed at line %d\n", line);
         std::abort();
+    }
 }
+#define CHECK(condition) Check(condition, __LINE__)
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -23,10 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool swap = in.ConsumeBool();
     std::vector<uint8_t> initial = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 4096));
 
+    const bool builtHere = initial.empty();
     unsigned char* block = nullptr;
     CTaggedDataManager tags(&block, 0, swap, 0, in.ConsumeBool() ? kMemBlock : kHeaderMemBlock);
     if (!initial.empty())
-        Check(tags.insert(0, initial.data(), static_cast<uint32_t>(initial.size())) == 0);
+        CHECK(tags.insert(0, initial.data(), static_cast<uint32_t>(initial.size())) == 0);
 
     for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
         // Small ids collide often; now and then a far one.
@@ -41,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::vector<uint8_t> out(value.size() + 1);
                 uint32_t got = static_cast<uint32_t>(out.size());
                 uint8_t readVersion = 0;
-                Check(tags.getData(id, out.data(), got, &readVersion) == kTagOk);
-                Check(got == value.size() && readVersion == version);
-                Check(value.empty() || std::memcmp(out.data(), value.data(), value.size()) == 0);
+                CHECK(tags.getData(id, out.data(), got, &readVersion) == kTagOk);
+                CHECK(got == value.size() && readVersion == version);
+                CHECK(value.empty() || std::memcmp(out.data(), value.data(), value.size()) == 0);
             }
             break;
         }
@@ -64,16 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 3:
-            if (tags.deleteData(id) == kTagOk) {
+            // A foreign block may repeat an id or hide damage behind the tag
+            // just removed; only a block built here must lose the id for good.
+            if (tags.deleteData(id) == kTagOk && builtHere) {
                 bool has = true;
-                Check(tags.hasTag(id, has) == kTagOk && !has);
+                CHECK(tags.hasTag(id, has) == kTagOk && !has);
             }
             break;
         case 4: {
             bool changed = in.ConsumeBool();
             if (tags.setTagChanged(id, changed) == kTagOk) {
                 bool back = !changed;
-                Check(tags.getTagChanged(id, back) == kTagOk && back == changed);
+                CHECK(tags.getTagChanged(id, back) == kTagOk && back == changed);
             }
             break;
         }
@@ -91,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             uint32_t n = id & 0xFF;
             if (tags.setString(n, text.c_str()) == kTagOk) {
                 _String back;
-                Check(tags.getString(n, back) == kTagOk);
-                Check(back == _String(text.c_str()));
+                CHECK(tags.getString(n, back) == kTagOk);
+                CHECK(back == _String(text.c_str()));
             }
             break;
         }
@@ -105,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             uint32_t value = in.ConsumeIntegral<uint32_t>();
             if (setTaggedValue(tags, id, value) == kTagOk) {
                 uint32_t back = ~value;
-                Check(getTaggedValue(tags, id, back) == kTagOk && back == value);
+                CHECK(getTaggedValue(tags, id, back) == kTagOk && back == value);
             }
             break;
         }
@@ -116,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         }
-        Check(tags.size() <= tags.capacity() || tags.size() == 0);
+        CHECK(tags.size() <= tags.capacity() || tags.size() == 0);
     }
     // Raising an error from any code the walk produced must not leak or crash.
     try {
