@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
 
     parser.clearPositionalArguments();
     parser.setApplicationDescription(known->description);
-    parser.addPositionalArgument(command, known->description, known->synopsis);
+    parser.addPositionalArgument(command, known->description, command);
     QCommandLineOption title("title", "The outline's title.", "T");
     QCommandLineOption json("json", "Print JSON (texts as UTF-8).");
     QCommandLineOption lossy("lossy", "Store '?' for characters Windows-1252 cannot hold.");
