@@ -169,67 +169,6 @@ long CTaggedDataManager::hasTag(uint32_t id, bool& has) const {
     return findTag(id, has, position, header);
 }
 
-long CTaggedDataManager::getTagDataSize(uint32_t id, uint32_t& size) const {
-    bool found;
-    uint32_t position;
-    TTagHeader header;
-    if (long code = findTag(id, found, position, header))
-        return code;
-    if (!found)
-        return kTagNotFound;
-    size = header.size;
-    return kTagOk;
-}
-
-long CTaggedDataManager::getTagVersion(uint32_t id, uint8_t& version) const {
-    bool found;
-    uint32_t position;
-    TTagHeader header;
-    if (long code = findTag(id, found, position, header))
-        return code;
-    if (!found)
-        return kTagNotFound;
-    version = header.version;
-    return kTagOk;
-}
-
-long CTaggedDataManager::setTagChanged(uint32_t id, bool changed) {
-    bool found;
-    uint32_t position;
-    TTagHeader header;
-    if (long code = findTag(id, found, position, header))
-        return code;
-    if (!found)
-        return kTagNotFound;
-    header.flags = changed ? (header.flags | kTagFlagChanged) : (header.flags & ~kTagFlagChanged);
-    buffer()[position + 3] = header.flags; // the flags byte is never swapped
-    return kTagOk;
-}
-
-long CTaggedDataManager::getTagChanged(uint32_t id, bool& changed) const {
-    bool found;
-    uint32_t position;
-    TTagHeader header;
-    if (long code = findTag(id, found, position, header))
-        return code;
-    if (!found)
-        return kTagNotFound;
-    changed = (header.flags & kTagFlagChanged) != 0;
-    return kTagOk;
-}
-
-long CTaggedDataManager::getTagFlags(uint32_t id, uint8_t& flags) const {
-    bool found;
-    uint32_t position;
-    TTagHeader header;
-    if (long code = findTag(id, found, position, header))
-        return code;
-    if (!found)
-        return kTagNotFound;
-    flags = header.flags;
-    return kTagOk;
-}
-
 long CTaggedDataManager::getField(uint32_t id, TTagHeader& header,
                                   const unsigned char*& data) const {
     bool found;
@@ -240,6 +179,52 @@ long CTaggedDataManager::getField(uint32_t id, TTagHeader& header,
         return kTagNotFound;
     data = buffer() + position + kTagHeaderSize;
     return kTagOk;
+}
+
+long CTaggedDataManager::getTagDataSize(uint32_t id, uint32_t& size) const {
+    TTagHeader header;
+    const unsigned char* data;
+    long code = getField(id, header, data);
+    if (code == kTagOk)
+        size = header.size;
+    return code;
+}
+
+long CTaggedDataManager::getTagVersion(uint32_t id, uint8_t& version) const {
+    TTagHeader header;
+    const unsigned char* data;
+    long code = getField(id, header, data);
+    if (code == kTagOk)
+        version = header.version;
+    return code;
+}
+
+long CTaggedDataManager::setTagChanged(uint32_t id, bool changed) {
+    TTagHeader header;
+    const unsigned char* data;
+    if (long code = getField(id, header, data))
+        return code;
+    // Only the flags byte, which is never swapped, is rewritten.
+    unsigned char* flags = buffer() + (data - buffer()) - kTagHeaderSize + 3;
+    *flags = changed ? (header.flags | kTagFlagChanged) : (header.flags & ~kTagFlagChanged);
+    return kTagOk;
+}
+
+long CTaggedDataManager::getTagChanged(uint32_t id, bool& changed) const {
+    uint8_t flags = 0;
+    long code = getTagFlags(id, flags);
+    if (code == kTagOk)
+        changed = (flags & kTagFlagChanged) != 0;
+    return code;
+}
+
+long CTaggedDataManager::getTagFlags(uint32_t id, uint8_t& flags) const {
+    TTagHeader header;
+    const unsigned char* data;
+    long code = getField(id, header, data);
+    if (code == kTagOk)
+        flags = header.flags;
+    return code;
 }
 
 long CTaggedDataManager::setString(uint32_t n, const char* text, bool* changed) {
