@@ -183,10 +183,11 @@ protected:
             LinkSomewhere(model, nullptr, {});
         } else if (op < 50) { // unlink into the pool
             const size_t i = m_rng() % model.size();
-            CTreeNode* n = m_nodes[model[i].key];
+            const uint32_t key = model[i].key;
+            CTreeNode* n = m_nodes[key];
             m_tree.Unlink(n);
-            m_detachedModel[model[i].key] = Cut(model, i);
-            m_detached[model[i].key] = n;
+            m_detachedModel[key] = Cut(model, i);
+            m_detached[key] = n;
         } else if (op < 65 && !m_detached.empty()) { // link from the pool
             auto it = m_detached.begin();
             std::advance(it, m_rng() % m_detached.size());

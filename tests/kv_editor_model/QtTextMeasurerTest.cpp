@@ -76,7 +76,7 @@ TEST_F(QtTextMeasurerTest, WrappedLinesFitTheWidthAndKeepEveryByte) {
                 joined += "\r\n";
             joined.append(bytes, length);
         }
-        EXPECT_EQ(joined, text.GetText()) << width;
+        EXPECT_EQ(joined, std::string(text.GetText())) << width;
     }
 }
 

@@ -140,7 +140,7 @@ TEST(TextCtrlTest, PositionConversionsRoundTrip) {
                 EXPECT_EQ(text.TextToDisplay(text.DisplayToText({col, d})), (DisplayPos{col, d}));
             }
         }
-        EXPECT_EQ(joined, text.GetText()) << width;
+        EXPECT_EQ(joined, std::string(text.GetText())) << width;
         EXPECT_FALSE(text.IsValidDisplayPos({0, count}));
     }
 }
