@@ -1,0 +1,242 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace kv_gen {
+
+// A tree of T values, one heap node each, with doubly linked sibling lists
+// and exact counts. The tree owns the nodes linked below its root; a node
+// that is only unlinked stays alive and belongs to whoever unlinked it, who
+// destroys it with RemoveNode. Operations that take a parent accept null for
+// the root. T needs a default constructor and Reset(const T& prototype).
+template <class T> class CTreeMan {
+public:
+    class CTreeNode {
+    public:
+        CTreeNode() = default;
+        CTreeNode(const CTreeNode&) = delete;
+        CTreeNode& operator=(const CTreeNode&) = delete;
+
+        // The parent; for a top-level node the tree's root node, for an
+        // unlinked node null.
+        CTreeNode* GetParentLink() const { return m_parent; }
+        CTreeNode* GetPrevSibling() const { return m_prevSibling; }
+        CTreeNode* GetNextSibling() const { return m_nextSibling; }
+        CTreeNode* GetFirstChild() const { return m_firstChild; }
+        CTreeNode* GetLastChild() const { return m_lastChild; }
+        int GetChildCount() const { return m_childCount; }
+        T& GetItem() { return m_item; }
+        const T& GetItem() const { return m_item; }
+
+    private:
+        friend class CTreeMan;
+        CTreeNode* m_parent = nullptr;
+        CTreeNode* m_prevSibling = nullptr;
+        CTreeNode* m_nextSibling = nullptr;
+        CTreeNode* m_firstChild = nullptr;
+        CTreeNode* m_lastChild = nullptr;
+        int m_childCount = 0;
+        T m_item;
+    };
+
+    // Receives two pointers to node pointers; negative, zero or positive as
+    // for std::qsort.
+    using CompareFn = int (*)(const void*, const void*);
+
+    CTreeMan() = default;
+    ~CTreeMan() { RemoveChildren(&m_root); }
+    CTreeMan(const CTreeMan&) = delete;
+    CTreeMan& operator=(const CTreeMan&) = delete;
+
+    CTreeNode* GetRoot() { return &m_root; }
+    const CTreeNode* GetRoot() const { return &m_root; }
+    // Nodes linked below the root, at any depth.
+    int GetNodeCount() const { return m_nodeCount; }
+    void SetCompare(CompareFn compare) { m_compare = compare; }
+    CompareFn GetCompare() const { return m_compare; }
+
+    // The New forms make a node whose item is Reset from `prototype` and link
+    // it; the Link forms link an existing node. A Link form links nothing and
+    // returns null when the node is null, already linked or the root, or when
+    // the parent is not in this tree.
+    CTreeNode* NewFirstChild(CTreeNode* parent, const T& prototype = T()) {
+        return NewLinked(prototype, [&](CTreeNode* n) { return LinkFirstChild(n, parent); });
+    }
+    CTreeNode* LinkFirstChild(CTreeNode* node, CTreeNode* parent) {
+        CTreeNode* p = Resolve(parent);
+        if (!CanLink(node, p))
+            return nullptr;
+        LinkBetween(node, p, nullptr, p->m_firstChild);
+        return node;
+    }
+    CTreeNode* NewLastChild(CTreeNode* parent, const T& prototype = T()) {
+        return NewLinked(prototype, [&](CTreeNode* n) { return LinkLastChild(n, parent); });
+    }
+    CTreeNode* LinkLastChild(CTreeNode* node, CTreeNode* parent) {
+        CTreeNode* p = Resolve(parent);
+        if (!CanLink(node, p))
+            return nullptr;
+        LinkBetween(node, p, p->m_lastChild, nullptr);
+        return node;
+    }
+    // Behind `after`, which must be a child of `parent`; with `after` null the
+    // node becomes the last child. Null (nothing linked) when `after` belongs
+    // to another parent.
+    CTreeNode* NewAfter(CTreeNode* parent, CTreeNode* after, const T& prototype = T()) {
+        return NewLinked(prototype, [&](CTreeNode* n) { return LinkAfter(n, parent, after); });
+    }
+    CTreeNode* LinkAfter(CTreeNode* node, CTreeNode* parent, CTreeNode* after) {
+        CTreeNode* p = Resolve(parent);
+        if (after == nullptr || after == p->m_lastChild)
+            return LinkLastChild(node, parent);
+        if (after->m_parent != p || !CanLink(node, p))
+            return nullptr;
+        LinkBetween(node, p, after, after->m_nextSibling);
+        return node;
+    }
+
+    // Detaches the node and its subtree; the caller owns it afterwards.
+    void Unlink(CTreeNode* node) {
+        if (node == nullptr || node == &m_root || node->m_parent == nullptr)
+            return;
+        CTreeNode* p = node->m_parent;
+        if (IsInTree(p))
+            m_nodeCount -= SubtreeSize(node);
+        (node->m_prevSibling ? node->m_prevSibling->m_nextSibling : p->m_firstChild) =
+            node->m_nextSibling;
+        (node->m_nextSibling ? node->m_nextSibling->m_prevSibling : p->m_lastChild) =
+            node->m_prevSibling;
+        --p->m_childCount;
+        node->m_parent = node->m_prevSibling = node->m_nextSibling = nullptr;
+    }
+    // Unlinks the node (when linked) and destroys it with its subtree.
+    void RemoveNode(CTreeNode* node) {
+        if (node == nullptr || node == &m_root)
+            return;
+        Unlink(node);
+        DestroyChildren(node);
+        delete node;
+    }
+    // Destroys every descendant, children in sibling order, each child's own
+    // children first; the node is left childless.
+    void RemoveChildren(CTreeNode* node) {
+        CTreeNode* n = Resolve(node);
+        if (n->m_childCount == 0)
+            return;
+        if (IsInTree(n))
+            m_nodeCount -= SubtreeSize(n) - 1;
+        DestroyChildren(n);
+    }
+    // Orders the children with the comparison (not stable), reversed when
+    // `ascending` is false. False when there is no comparison or no child.
+    bool SortChildren(CTreeNode* node, bool ascending) {
+        CTreeNode* n = Resolve(node);
+        if (m_compare == nullptr || n->m_childCount == 0)
+            return false;
+        std::vector<CTreeNode*> children;
+        children.reserve(static_cast<size_t>(n->m_childCount));
+        for (CTreeNode* c = n->m_firstChild; c != nullptr; c = c->m_nextSibling)
+            children.push_back(c);
+        std::qsort(children.data(), children.size(), sizeof(CTreeNode*), m_compare);
+        if (!ascending)
+            std::reverse(children.begin(), children.end());
+        CTreeNode* prev = nullptr;
+        for (CTreeNode* c : children) {
+            c->m_prevSibling = prev;
+            if (prev != nullptr)
+                prev->m_nextSibling = c;
+            prev = c;
+        }
+        prev->m_nextSibling = nullptr;
+        n->m_firstChild = children.front();
+        n->m_lastChild = children.back();
+        return true;
+    }
+
+    // The node itself or its ancestor that is a direct child of the root.
+    CTreeNode* TopLevelAncestor(CTreeNode* node) const {
+        while (node != nullptr && node->m_parent != nullptr && node->m_parent != &m_root)
+            node = node->m_parent;
+        return node;
+    }
+    // The parent, or null for a top-level or unlinked node.
+    CTreeNode* GetParent(const CTreeNode* node) const {
+        return node != nullptr && node->m_parent != &m_root ? node->m_parent : nullptr;
+    }
+    // Linked below this tree's root.
+    bool IsInTree(const CTreeNode* node) const {
+        while (node != nullptr && node != &m_root)
+            node = node->m_parent;
+        return node == &m_root;
+    }
+    // The node and all its descendants.
+    static int SubtreeSize(const CTreeNode* node) {
+        int count = 0;
+        for (const CTreeNode* n = node; n != nullptr; n = NextInSubtree(n, node))
+            ++count;
+        return count;
+    }
+    // Pre-order successor of `n` that stays inside `top`'s subtree, or null.
+    static const CTreeNode* NextInSubtree(const CTreeNode* n, const CTreeNode* top) {
+        if (n->m_firstChild != nullptr)
+            return n->m_firstChild;
+        for (; n != top; n = n->m_parent) {
+            if (n->m_nextSibling != nullptr)
+                return n->m_nextSibling;
+        }
+        return nullptr;
+    }
+
+private:
+    CTreeNode* Resolve(CTreeNode* parent) { return parent != nullptr ? parent : &m_root; }
+    bool CanLink(const CTreeNode* node, const CTreeNode* parent) const {
+        return node != nullptr && node != &m_root && node->m_parent == nullptr && IsInTree(parent);
+    }
+    // A new node, handed to the tree only when `link` linked it.
+    template <class LinkFn> static CTreeNode* NewLinked(const T& prototype, LinkFn link) {
+        auto node = std::make_unique<CTreeNode>();
+        node->m_item.Reset(prototype);
+        if (link(node.get()) == nullptr)
+            return nullptr;
+        return node.release();
+    }
+
+    void LinkBetween(CTreeNode* node, CTreeNode* parent, CTreeNode* prev, CTreeNode* next) {
+        node->m_parent = parent;
+        node->m_prevSibling = prev;
+        node->m_nextSibling = next;
+        (prev != nullptr ? prev->m_nextSibling : parent->m_firstChild) = node;
+        (next != nullptr ? next->m_prevSibling : parent->m_lastChild) = node;
+        ++parent->m_childCount;
+        m_nodeCount += SubtreeSize(node);
+    }
+    // Iterative, so that a deep tree cannot exhaust the stack.
+    static void DestroyChildren(CTreeNode* top) {
+        CTreeNode* cur = top->m_firstChild;
+        while (cur != nullptr) {
+            if (cur->m_firstChild != nullptr) {
+                cur = cur->m_firstChild;
+                continue;
+            }
+            CTreeNode* next = cur->m_nextSibling;
+            CTreeNode* parent = cur->m_parent;
+            delete cur;
+            if (next != nullptr) {
+                cur = next;
+            } else {
+                parent->m_firstChild = parent->m_lastChild = nullptr;
+                parent->m_childCount = 0;
+                cur = parent == top ? nullptr : parent;
+            }
+        }
+    }
+
+    CTreeNode m_root;
+    int m_nodeCount = 0;
+    CompareFn m_compare = nullptr;
+};
+
+} // namespace kv_gen

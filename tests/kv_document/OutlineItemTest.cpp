@@ -1,0 +1,81 @@
+#include "OutlineItem.h"
+
+#include "kv_fileio/OutlineRecord.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(OutlineItemTest, LoadsFromTheRecordAndReleasesItsText) {
+    kv_gen::COutlineRecord record;
+    record.Init();
+    record.SetId(77);
+    record.SetIndent(3);
+    record.SetChecked(true);
+    record.SetExpanded(false);
+    record.SetText("first\r\nsecond");
+    record.SetNote("a note");
+    COutlineItem item;
+    item.m_record = &record;
+    item.LoadFromRecord();
+    EXPECT_EQ(item.m_id, 77u);
+    EXPECT_EQ(item.m_level, 3);
+    EXPECT_TRUE(item.m_checked);
+    EXPECT_FALSE(item.m_expanded);
+    EXPECT_EQ(item.m_text.GetLineCount(), 2);
+    EXPECT_EQ(item.m_text.GetText(), "first\r\nsecond");
+    EXPECT_EQ(item.m_note, "a note");
+    EXPECT_EQ(item.m_drawingWidth, 0);
+    // The text and note now live in the item only.
+    EXPECT_FALSE(record.HasNote());
+
+    item.m_level = 2;
+    item.m_checked = false;
+    item.m_text.InsertText(0, 0, ">");
+    item.StoreToRecord();
+    EXPECT_EQ(record.GetIndent(), 2);
+    EXPECT_FALSE(record.GetChecked());
+    EXPECT_EQ(record.GetText(), ">first\r\nsecond");
+    EXPECT_EQ(record.GetNote(), "a note");
+    EXPECT_EQ(record.GetId(), 77u);
+}
+
+TEST(OutlineItemTest, AStoredIndentOfTenOrMoreLoadsAsTopLevel) {
+    for (uint8_t indent : {9, 10, 12, 255}) {
+        kv_gen::COutlineRecord record;
+        record.Init();
+        record.SetIndent(indent);
+        COutlineItem item;
+        item.m_record = &record;
+        item.LoadFromRecord();
+        EXPECT_EQ(item.m_level, indent == 9 ? 9 : 0) << int(indent);
+    }
+}
+
+TEST(OutlineItemTest, ResetEmptiesAndKeepsThePrototypesDeletedMark) {
+    kv_gen::COutlineRecord record;
+    record.Init();
+    COutlineItem item;
+    item.m_record = &record;
+    item.m_id = 5;
+    item.m_level = 4;
+    item.m_checked = item.m_expanded = true;
+    item.m_text.SetText("x");
+    item.m_note = "n";
+    COutlineItem prototype;
+    prototype.m_deleted = true;
+    item.Reset(prototype);
+    EXPECT_EQ(item.m_record, nullptr);
+    EXPECT_EQ(item.m_id, 0u);
+    EXPECT_EQ(item.m_level, 0);
+    EXPECT_FALSE(item.m_checked || item.m_expanded);
+    EXPECT_TRUE(item.m_text.IsEmpty());
+    EXPECT_TRUE(item.m_note.empty());
+    EXPECT_TRUE(item.m_deleted);
+    // Without a record there is nothing to read, write or draw.
+    item.LoadFromRecord();
+    item.StoreToRecord();
+    EXPECT_TRUE(item.GetDrawing().IsNull());
+}
+
+} // namespace
