@@ -51,6 +51,7 @@ int CDatabase::Open(const char* name, unsigned flags) {
     CFileStream::Attach(file.get());
     m_shadow = std::move(file);
     m_writeFailed = false;
+    m_allHeadersWritten = false;
     if ((flags & CFile::kModeCreate) == 0) {
         ReadDbInfo();
         ReadHeaderInfo();
@@ -119,6 +120,7 @@ void CDatabase::WriteAllHeaders() {
     WriteScope scope(*this);
     WriteDbInfo();
     m_headerManager.WriteAll(*this);
+    m_allHeadersWritten = true;
 }
 
 void CDatabase::CheckCount(uint64_t count, uint64_t itemSize) {
@@ -142,6 +144,10 @@ void CDatabase::WriteRows() {
     WriteScope scope(*this);
     if (m_pRecordset == nullptr)
         CreateRecordset();
+    // Slots the file lacked move the records: without the table and those
+    // slots on disk, the file would no longer describe itself.
+    if (!m_allHeadersWritten && m_headerManager.AddsHeaders())
+        WriteAllHeaders();
     m_dbInfo.recordCount = m_pRecordset->getSize();
     Seek(m_headerManager.GetWriteHeadersEnd(), CFile::begin);
     WriteExtraRows();

@@ -192,6 +192,46 @@ TEST_F(OutlineDBTest, FailedUpgradeLeavesTheFile) {
     EXPECT_EQ(m_dir.Get("old.kvo"), content);
 }
 
+// An update of a file that lacks the private header, written the short way
+// (its headers, then the rows): the table and the new slot land too.
+TEST_F(OutlineDBTest, UpdateAddsAMissingHeaderWithItsTable) {
+    Bytes record = Bytes().tag(1, {0}).tag(2, {0}).tag(5, {9, 0, 0, 0}).tag(6, {0})
+                       .tag(9, {1}).tag(10, {0}).textTag(7, "Kept").textTag(8, "");
+    Bytes old;
+    old.u32(0x12345678).u16(0).u32(1);
+    old.u16(2).u16(1).u32(255).u16(2).u32(512);
+    old.slot(Bytes().tag(1, {7}), 255).slot(SharedDefaults(), 512);
+    old.u32(0);
+    old.record(record);
+    const std::vector<uint8_t>& bytes = old.get();
+    std::string path = m_dir.Put("two.kvo", std::string(bytes.begin(), bytes.end()));
+
+    COutlineDB db;
+    db.Open(path.c_str(), CFile::kModeReadWrite);
+    ASSERT_TRUE(db.ReadSharedHeader());
+    EXPECT_FALSE(db.ReadPrivateHeader());
+    db.ReadRows();
+    db.SetOutlineTitle("Now titled");
+    db.WriteSharedHeader();
+    db.WritePrivateHeader();
+    db.WriteRows();
+    db.Close();
+
+    COutlineDB back;
+    back.Open(path.c_str(), CFile::kShareDenyWrite);
+    ASSERT_TRUE(back.ReadPrivateHeader());
+    back.ReadRows();
+    back.Close();
+    EXPECT_EQ(back.GetOutlineTitle(), "Now titled");
+    ASSERT_EQ(back.GetRecordset()->getSize(), 1u);
+    EXPECT_EQ(back.getOutlineRecord(0)->GetText(), "Kept");
+    EXPECT_EQ(back.GetHeaderManager().GetFileHeaders().size(), 3u);
+    std::string now = m_dir.Get("two.kvo");
+    // The table grew by one entry, so the conduit slot moved from 24 to 30.
+    EXPECT_EQ(now.substr(30, 255), std::string(old.get().begin() + 24, old.get().begin() + 24 + 255))
+        << "the conduit slot keeps its bytes";
+}
+
 TEST_F(OutlineDBTest, FontAndWindowPlacement) {
     COutlineDB db;
     LOGFONTA font;

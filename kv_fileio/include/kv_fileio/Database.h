@@ -114,6 +114,8 @@ private:
 
     std::unique_ptr<CShadowFile> m_shadow;
     bool m_writeFailed = false;
+    bool m_allHeadersWritten = false; // since Open: table and every slot
+
 };
 
 } // namespace kv_gen

@@ -78,6 +78,8 @@ public:
     uint32_t GetReadHeadersEnd() const;
     uint32_t GetWriteHeadersEnd() const;
     void SetReportSizeProblem(int flag) { m_reportSizeProblem = flag; }
+    // True when a write adds slots the file lacks, so its table must be rewritten.
+    bool AddsHeaders() const { return CountNonPresent() > 0; }
 
     const std::vector<THeaderInfo>& GetFileHeaders() const { return m_fileHeaders; }
     const std::vector<THeaderInfo>& GetRegisteredHeaders() const { return m_registered; }
