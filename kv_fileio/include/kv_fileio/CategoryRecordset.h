@@ -1,0 +1,18 @@
+#pragma once
+
+#include "kv_fileio/CategoryRecord.h"
+#include "kv_fileio/DBRecordset.h"
+
+namespace kv_gen {
+
+// A recordset of category records.
+class KV_FILEIO_API CCategoryRecordset : public CDBRecordset {
+public:
+    // A new CCategoryRecord with its Init values; "Out of memory" when none.
+    CDBRecord* CreateDBRecord() override;
+    CCategoryRecord* getCategoryRecord(uint32_t i) const {
+        return static_cast<CCategoryRecord*>(getRecord(i));
+    }
+};
+
+} // namespace kv_gen
