@@ -21,7 +21,7 @@ void COutlineMan::FlattenToRecords() {
     order.reserve(static_cast<size_t>(m_tree.GetNodeCount()));
     // Every item is stored before the set is emptied: a store that throws
     // leaves every record in the set, owned as before.
-    for (CTreeNode* n = m_walker.NextPreorder(nullptr); n != nullptr;
+    for (CTreeNode* n = m_tree.GetRoot()->GetFirstChild(); n != nullptr;
          n = m_walker.NextPreorder(n)) {
         COutlineItem& item = n->GetItem();
         item.StoreToRecord();
