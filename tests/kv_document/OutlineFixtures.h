@@ -51,11 +51,11 @@ inline void WriteFixture(const std::string& path, const std::vector<FixtureRow>&
         record->SetNew(!synced);
         if (synced) {
             auto& tags = record->getTaggedDataManager();
-            for (uint32_t tag : {kv_gen::COutlineRecord::kIdTag, kv_gen::COutlineRecord::kIndentTag,
-                                 kv_gen::COutlineRecord::kExpandedTag,
-                                 kv_gen::COutlineRecord::kCheckedTag,
-                                 kv_gen::kStringTagIDCode + kv_gen::COutlineRecord::kTextString,
-                                 kv_gen::kStringTagIDCode + kv_gen::COutlineRecord::kNoteString})
+            for (uint32_t tag :
+                 {kv_gen::COutlineRecord::kIdTag, kv_gen::COutlineRecord::kIndentTag,
+                  kv_gen::COutlineRecord::kExpandedTag, kv_gen::COutlineRecord::kCheckedTag,
+                  kv_gen::kStringTagIDCode + kv_gen::COutlineRecord::kTextString,
+                  kv_gen::kStringTagIDCode + kv_gen::COutlineRecord::kNoteString})
                 tags.setTagChanged(tag, false);
         }
     }
@@ -89,7 +89,8 @@ inline std::vector<ItemState> TreeState(COutlineMan& man) {
     for (CTreeNode* n = man.GetTree().GetRoot()->GetFirstChild(); n != nullptr;
          n = walker.NextPreorder(n)) {
         const COutlineItem& item = n->GetItem();
-        out.push_back({item.m_level, item.m_text.GetText(), item.m_note, item.m_checked, item.m_id});
+        out.push_back(
+            {item.m_level, item.m_text.GetText(), item.m_note, item.m_checked, item.m_id});
     }
     return out;
 }

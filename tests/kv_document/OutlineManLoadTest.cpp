@@ -107,7 +107,8 @@ TEST_F(OutlineManLoadTest, UnreadableFilesReportAndLeaveTheManagerEmpty) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_reporter.messages.clear();
-        const std::string path = c.bytes.empty() ? m_dir / "nothing.kvo" : m_dir.Put("bad.kvo", c.bytes);
+        const std::string path =
+            c.bytes.empty() ? m_dir / "nothing.kvo" : m_dir.Put("bad.kvo", c.bytes);
         EXPECT_FALSE(m_man.Open(path.c_str()));
         ASSERT_EQ(m_reporter.messages.size(), 1u);
         EXPECT_FALSE(m_reporter.messages[0].empty());
@@ -154,11 +155,11 @@ TEST_F(OutlineManLoadTest, NumberingIsValidatedAndChildrenChecksQueried) {
     EXPECT_EQ(numbering, (kv_gen::CSharedHeader::Numbering{0, 6, 0, 0, 1, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(COutlineMan::ValidateNumbering(numbering));
 
-    WriteFixture(m_dir / "c.kvo", {{0, "p", 0, false}, {1, "a", 0, true}, {1, "b", 0, true},
-                                   {0, "q", 0, true}});
+    WriteFixture(m_dir / "c.kvo",
+                 {{0, "p", 0, false}, {1, "a", 0, true}, {1, "b", 0, true}, {0, "q", 0, true}});
     ASSERT_TRUE(m_man.Open((m_dir / "c.kvo").c_str()));
     EXPECT_TRUE(m_man.AllChildrenChecked(Node(0)));
-    EXPECT_TRUE(m_man.AllChildrenChecked(Node(1))); // childless
+    EXPECT_TRUE(m_man.AllChildrenChecked(Node(1)));  // childless
     EXPECT_FALSE(m_man.AllChildrenChecked(nullptr)); // "p" is not checked
 }
 

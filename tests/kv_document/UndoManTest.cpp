@@ -24,12 +24,14 @@ TEST(UndoOutlineManTest, OperationNamesComeFromTheStringTable) {
         const char* name; // null: no name
     };
     const Case cases[] = {
-        {0, "Unknown"},        {1, "Paste"},         {4, "Typing"},
-        {6, "Insert date"},    {9, "Delete"},        {10, "Insert time"},
-        {11, "Create node"},   {17, "Check/Uncheck node"}, {23, nullptr},
-        {24, "Drag and Drop"}, {25, nullptr},        {27, "Drag and Drop"},
-        {7, "Drag And Drop"},  {33, "paste nodes"},  {34, nullptr},
-        {-1, nullptr},
+        {0, "Unknown"},       {1, "Paste"},
+        {4, "Typing"},        {6, "Insert date"},
+        {9, "Delete"},        {10, "Insert time"},
+        {11, "Create node"},  {17, "Check/Uncheck node"},
+        {23, nullptr},        {24, "Drag and Drop"},
+        {25, nullptr},        {27, "Drag and Drop"},
+        {7, "Drag And Drop"}, {33, "paste nodes"},
+        {34, nullptr},        {-1, nullptr},
     };
     CUndoOutlineMan undo;
     for (const Case& c : cases) {
