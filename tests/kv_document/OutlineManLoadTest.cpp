@@ -49,7 +49,8 @@ TEST_F(OutlineManLoadTest, IndentJumpsAreClosedUp) {
             nodes.push_back(Node(static_cast<int>(i)));
         for (size_t i = 0; i < nodes.size(); ++i) {
             EXPECT_EQ(nodes[i]->GetItem().m_level, c.levels[i]) << "item " << i;
-            EXPECT_EQ(nodes[i]->GetItem().m_text.GetText(), "item " + std::to_string(i));
+            EXPECT_EQ(std::string(nodes[i]->GetItem().m_text.GetText()),
+                      "item " + std::to_string(i));
             CTreeNode* parent = m_man.GetTree().GetParent(nodes[i]);
             EXPECT_EQ(parent, c.parents[i] < 0 ? nullptr : nodes[static_cast<size_t>(c.parents[i])])
                 << "item " << i;
