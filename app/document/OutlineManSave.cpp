@@ -68,11 +68,13 @@ bool COutlineMan::MarkRecordChanges() {
     auto& scratch = static_cast<COutlineRecord&>(*scratchRecord);
     for (uint32_t i = 0; i < records.getSize(); ++i) {
         auto* record = static_cast<COutlineRecord*>(records.getRecord(i));
+        bool storedSortChanged = false;
         if (m_isNew == 1 || !record->IsFileRecord()) {
             record->SetNew(true);
             changed = true;
         } else {
             m_database->ReadRow(record->GetPos(), scratch);
+            storedSortChanged = scratch.IsSortChanged();
             record->UpdateChangedFields(scratch);
             record->updateRecordChanged();
             if (record->IsChanged())
@@ -85,7 +87,8 @@ bool COutlineMan::MarkRecordChanges() {
                 record->SetChanged(true);
         }
         if (i == record->GetIndex()) {
-            record->SetSortChanged(false);
+            // A move saved earlier (and not yet synced) stays marked.
+            record->SetSortChanged(storedSortChanged);
         } else {
             record->SetSortChanged(true);
             changed = true;

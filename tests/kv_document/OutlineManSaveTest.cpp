@@ -200,6 +200,19 @@ TEST_F(OutlineManSaveTest, MarksOfAnEarlierSaveStayUntilTheConduitClearsThem) {
     EXPECT_EQ(r[1].marks, "t");
     EXPECT_EQ(r[2].marks, "");
     EXPECT_FALSE(r[2].changed);
+
+    // A move stays marked through a reopen and a save that moves nothing.
+    Edit(kOpMoveDown);
+    m_man.MoveDown(Node(3)); // d below e
+    Done();
+    ASSERT_TRUE(m_man.Save(path.c_str()));
+    ASSERT_TRUE(m_man.Open(path.c_str()));
+    ASSERT_TRUE(m_man.Save(path.c_str()));
+    const auto after = SavedRecords(path);
+    EXPECT_EQ(after[3].text, "e");
+    EXPECT_TRUE(after[3].sortChanged);
+    EXPECT_EQ(after[0].marks, "t");
+    EXPECT_FALSE(after[1].sortChanged);
 }
 
 TEST_F(OutlineManSaveTest, UndoneDeletionTakesTheIdOffTheList) {
