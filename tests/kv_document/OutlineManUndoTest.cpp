@@ -241,6 +241,47 @@ TEST_F(OutlineManUndoTest, IndentAndOutdentSettleLevelsAndReplay) {
     EXPECT_TRUE(m_man.CanOutdent(Node(10)));
 }
 
+// A record that cannot be replayed stops the replay with a message; what was
+// replayed of the group goes back, so the group stays whole and undoable.
+TEST_F(OutlineManUndoTest, FailedReplayPutsTheGroupBack) {
+    OpenPqrst();
+    Begin(kOpDeleteNode);
+    m_man.DeleteItem(Node(4)); // t
+    m_man.DeleteItem(Node(0)); // p and its three
+    End();
+    const auto edited = TreeState(m_man);
+    CUndoGroup* group = m_man.GetUndo()->GetUndoGroup();
+    ASSERT_EQ(group->GetSize(), 5);
+    // t's stored copy loses its fields: restoring it cannot read an id.
+    static_cast<CUndoDelete*>(group->GetAt(0))->m_record->FreeData();
+    EXPECT_FALSE(Undo());
+    ASSERT_EQ(m_reporter.messages.size(), 1u);
+    EXPECT_FALSE(m_reporter.messages[0].empty());
+    EXPECT_EQ(TreeState(m_man), edited);
+    EXPECT_TRUE(m_man.GetTree().GetNodeCount() == 0);
+    EXPECT_EQ(m_man.GetDatabase()->GetRecordset()->getSize(), 0u);
+    EXPECT_TRUE(m_man.GetUndo()->CanUndo());
+    EXPECT_FALSE(m_man.GetUndo()->CanRedo());
+    EXPECT_EQ(m_man.GetDatabase()->GetDeletedItems().Ids(), (std::vector<uint32_t>{5, 3, 2, 4, 1}));
+}
+
+TEST_F(OutlineManUndoTest, DeleteAllLeavesOneEmptyItemAndNoHistory) {
+    OpenPqrst();
+    m_man.GetDatabase()->SetOutlineTitle("Cabinet");
+    Begin(kOpDeleteNode);
+    m_man.DeleteItem(Node(4));
+    End();
+    m_log.seen.clear();
+    m_man.DeleteAll();
+    EXPECT_FALSE(m_man.GetUndo()->CanUndo());
+    ASSERT_EQ(m_man.GetTree().GetNodeCount(), 1);
+    EXPECT_TRUE(Node(0)->GetItem().m_text.IsEmpty());
+    EXPECT_EQ(m_man.GetDatabase()->GetRecordset()->getSize(), 1u);
+    EXPECT_TRUE(m_man.GetDatabase()->GetDeletedItems().Ids().empty());
+    EXPECT_EQ(m_man.GetDatabase()->GetOutlineTitle(), "Cabinet");
+    EXPECT_EQ(m_log.seen, (std::vector<std::pair<int, std::string>>{{kNotifyInserted, ""}}));
+}
+
 TEST_F(OutlineManUndoTest, NothingReplaysInsideAGroupOrWithoutHistory) {
     OpenPqrst();
     EXPECT_FALSE(Undo());
