@@ -69,6 +69,15 @@ TEST_F(OutlineManUndoTest, UndoingAndRedoingACreationBringsBackTheSameNode) {
     EXPECT_EQ(Node(5), t);
     EXPECT_EQ(m_caret, created);
     EXPECT_FALSE(Redo());
+    // Undone again, the node is out of the tree and its record owns it; a new
+    // change discards the record and frees the node (the sanitizer run sees a
+    // leak or a double free).
+    ASSERT_TRUE(Undo());
+    Begin(kOpCheck);
+    m_man.ToggleCheck(Node(0));
+    End();
+    EXPECT_FALSE(m_man.GetUndo()->CanRedo());
+    EXPECT_EQ(m_man.GetUndo()->GetRecordCount(), 1);
     // Creating under an expanded level-9 item makes a sibling.
     std::vector<FixtureRow> deep;
     for (int level = 0; level <= 9; ++level)
