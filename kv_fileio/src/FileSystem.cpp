@@ -27,7 +27,9 @@ int CFileSystem::Open(const char* path, int flags, mode_t mode) {
     return Retry([&] { return ::open(path, flags, mode); });
 }
 
-int CFileSystem::Close(int fd) { return ::close(fd); }
+int CFileSystem::Close(int fd) {
+    return ::close(fd);
+}
 
 ssize_t CFileSystem::Read(int fd, void* buffer, size_t count) {
     return Retry([&] { return ::read(fd, buffer, count); });
@@ -37,23 +39,37 @@ ssize_t CFileSystem::Write(int fd, const void* buffer, size_t count) {
     return Retry([&] { return ::write(fd, buffer, count); });
 }
 
-off_t CFileSystem::Seek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
+off_t CFileSystem::Seek(int fd, off_t offset, int whence) {
+    return ::lseek(fd, offset, whence);
+}
 
 int CFileSystem::Truncate(int fd, off_t length) {
     return Retry([&] { return ::ftruncate(fd, length); });
 }
 
-int CFileSystem::Sync(int fd) { return Retry([&] { return ::fsync(fd); }); }
+int CFileSystem::Sync(int fd) {
+    return Retry([&] { return ::fsync(fd); });
+}
 
 int CFileSystem::Lock(int fd, int operation) {
     return Retry([&] { return ::flock(fd, operation); });
 }
 
-int CFileSystem::Stat(const char* path, struct stat* status) { return ::stat(path, status); }
+int CFileSystem::Stat(const char* path, struct stat* status) {
+    return ::stat(path, status);
+}
 
-int CFileSystem::FStat(int fd, struct stat* status) { return ::fstat(fd, status); }
+int CFileSystem::FStat(int fd, struct stat* status) {
+    return ::fstat(fd, status);
+}
 
-int CFileSystem::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int CFileSystem::SetTimes(const char* path, const struct timespec times[2]) {
+    return ::utimensat(AT_FDCWD, path, times, 0);
+}
+
+int CFileSystem::Rename(const char* from, const char* to) {
+    return ::rename(from, to);
+}
 
 int CFileSystem::RenameNoReplace(const char* from, const char* to) {
     int result = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
@@ -66,11 +82,17 @@ int CFileSystem::RenameNoReplace(const char* from, const char* to) {
     return result;
 }
 
-int CFileSystem::Unlink(const char* path) { return ::unlink(path); }
+int CFileSystem::Unlink(const char* path) {
+    return ::unlink(path);
+}
 
-int CFileSystem::MakeDir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
+int CFileSystem::MakeDir(const char* path, mode_t mode) {
+    return ::mkdir(path, mode);
+}
 
-int CFileSystem::RemoveDir(const char* path) { return ::rmdir(path); }
+int CFileSystem::RemoveDir(const char* path) {
+    return ::rmdir(path);
+}
 
 int CFileSystem::SyncDir(const char* path) {
     int fd = Retry([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });

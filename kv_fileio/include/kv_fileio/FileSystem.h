@@ -28,6 +28,9 @@ public:
     virtual int Lock(int fd, int operation);
     virtual int Stat(const char* path, struct stat* status);
     virtual int FStat(int fd, struct stat* status);
+    // Sets the access and modification times, as utimensat(2) relative to
+    // the working folder: times[0] access, times[1] modification.
+    virtual int SetTimes(const char* path, const struct timespec times[2]);
     // Replaces `to` when it exists (the last step of a safe save).
     virtual int Rename(const char* from, const char* to);
     // Fails with EEXIST when `to` exists.

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "IReporter.h"
+#include "OutlineWalker.h"
+#include "UndoOutlineMan.h"
+
+#include "kv_fileio/OutlineDB.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+// Notification codes of COutlineMan. The argument is the node, except for
+// kNotifyLevelMarkGrew, whose argument is the level (0..9).
+enum OutlineNotify : int {
+    kNotifyRemoving = 1,       // about to be taken out of the tree
+    kNotifyTextDeleted = 2,    // a range of the text was deleted
+    kNotifyTextInserted = 3,   // text was inserted (also when empty)
+    kNotifyNoteChanged = 4,    // the note changed length
+    kNotifyDrawingChanged = 5, // gained or lost its drawing
+    kNotifyInserted = 6,       // put into the tree (also by undo)
+    kNotifyLevelMarkGrew = 7,  // the widest ordinal of a level grew
+    kNotifyCheckChanging = 8,  // the check mark is about to change
+};
+
+// One open outline: the outline database, the item tree built from its
+// records, and the undo history of the edits. The manager owns the database,
+// the history and every linked node; a node taken out of the tree by a
+// deletion belongs to the undo record that can restore it.
+class COutlineMan {
+public:
+    using NotifyFn = void (*)(void* context, int code, uintptr_t argument);
+
+    // The widest ordinal seen at a level and the parent of the item that set
+    // it (null for the top level).
+    struct TLevelMark {
+        CTreeNode* parent = nullptr;
+        int32_t widest = 0;
+    };
+
+    // Empty: no database, no history, nothing in the tree.
+    COutlineMan();
+    virtual ~COutlineMan();
+    COutlineMan(const COutlineMan&) = delete;
+    COutlineMan& operator=(const COutlineMan&) = delete;
+
+    // Called with 0 after a successful open or save and with 1 after every
+    // change and every undo or redo. Nothing here; the document overrides it.
+    virtual void SetModified(int modified);
+
+    // A new, unsaved outline with the default headers and the outline font
+    // of the preferences; with `appendEmptyItem` one empty item.
+    void Create(bool appendEmptyItem);
+    // Loads the file and builds the tree. On failure reports the error, and
+    // leaves the manager empty (no database) and returns false.
+    bool Open(const char* path);
+    // Writes the outline to `path` with its change marks. The file is
+    // replaced whole or not at all: on failure the error is reported, the old
+    // file stays byte for byte, and false is returned. An opened outline in
+    // which nothing changed keeps the file's access and modification times.
+    bool Save(const char* path);
+    // Destroys the database, the history (freeing deleted nodes) and the tree.
+    void Close();
+    // Back to one empty item with an empty history; the database keeps its
+    // headers, its records are destroyed and its deleted-id list emptied.
+    void DeleteAll();
+    // A new last top-level item bound to a new record (whose fields are not
+    // read); null when no record can be made.
+    CTreeNode* AppendEmptyItem();
+
+    // The tree from the database's records; see OutlineMan.cpp. Reports and
+    // returns false on a failure.
+    bool BuildTree();
+    // Every node, in pre-order, stores its item into its record, and the
+    // record set becomes those records in that order.
+    void FlattenToRecords();
+    // Marks each record new, changed (per field) and sort-changed against the
+    // file open in the database; true when anything changed.
+    bool MarkRecordChanges();
+
+    // Shared-header numbering.
+    kv_gen::_String GetCategoryName() const;
+    kv_gen::CSharedHeader::Numbering GetNumbering() const;
+    void SetNumbering(const kv_gen::CSharedHeader::Numbering& numbering);
+    void SetNumberingDivider(char divider);
+    // Sets every byte above 6 to 0; false when any was changed.
+    static bool ValidateNumbering(kv_gen::CSharedHeader::Numbering& numbering);
+    // Every child of the node (of the root for null) is checked; true when
+    // there is no child.
+    bool AllChildrenChecked(const CTreeNode* node) const;
+
+    // Item operations. Each records what it changes in the open undo group.
+    // The new node, or null when no record could be made. With null the new
+    // item goes to the end of the top level.
+    CTreeNode* CreateItem(CTreeNode* current);
+    // The item and its descendants, children before their parents.
+    void DeleteItem(CTreeNode* item);
+    void ToggleCheck(CTreeNode* item);
+    bool CanMoveUp(CTreeNode* item) const;
+    bool CanMoveDown(CTreeNode* item) const;
+    bool CanIndent(CTreeNode* item) const;
+    bool CanOutdent(CTreeNode* item) const;
+    // The item's new previous visible sibling; null (nothing moved) when the
+    // item cannot move up.
+    CTreeNode* MoveUp(CTreeNode* item);
+    void MoveDown(CTreeNode* item);
+    void Indent(CTreeNode* item);
+    void Outdent(CTreeNode* item);
+    void ExpandAncestors(CTreeNode* item);
+    // Inserts `text` at `pos`; `ok` tells success. Returns the position after
+    // the text (the position itself for an empty text, which changes nothing).
+    TextPos InsertText(CTreeNode* item, TextPos pos, std::string_view text, bool& ok);
+    // Deletes between the positions (in either order).
+    bool DeleteText(CTreeNode* item, TextPos from, TextPos to);
+    // The text between two positions.
+    kv_gen::_String GetTextRange(CTreeNode* item, TextPos from, TextPos to) const;
+
+    // Replays the last undoable group backwards / the next redoable group
+    // forwards, then steps the history. `caretItem` and `caretPos` receive
+    // where the view puts its caret (null when nowhere). False when there was
+    // nothing to replay or the replay stopped on an error.
+    bool Undo(CTreeNode*& caretItem, TextPos& caretPos);
+    bool Redo(CTreeNode*& caretItem, TextPos& caretPos);
+
+    // Access.
+    COutlineTree& GetTree() { return m_tree; }
+    const COutlineTree& GetTree() const { return m_tree; }
+    COutlineWalker& GetWalker() { return m_walker; }
+    kv_gen::COutlineDB* GetDatabase() const { return m_database.get(); }
+    CUndoOutlineMan* GetUndo() const { return m_undo.get(); }
+    int IsNew() const { return m_isNew; }
+    void SetIsNew(int isNew) { m_isNew = isNew; }
+    int GetShowChecked() const { return m_showChecked; }
+    void SetShowChecked(int show);
+    int32_t GetLoadedRecordCount() const { return m_loadedRecordCount; }
+    const TLevelMark& GetLevelMark(int level) const {
+        return m_levelMarks[static_cast<size_t>(level)];
+    }
+    void SetNotify(NotifyFn notify, void* context);
+    void EnableNotify(bool on) { m_notifyEnabled = on ? 1 : 0; }
+    // Messages go here; null uses IReporter::Default().
+    void SetReporter(IReporter* reporter) { m_reporter = reporter; }
+
+protected:
+    void Notify(int code, uintptr_t argument) const;
+    void NotifyNode(int code, CTreeNode* node) const {
+        Notify(code, reinterpret_cast<uintptr_t>(node));
+    }
+    void Report(const char* text) const;
+    // Reports the exception's description and deletes it.
+    void ReportException(kv_gen::CException* e) const;
+
+private:
+    static void OnUndoRecordDestroyed(void* context, int reserved, CUndoRecord* record);
+    std::unique_ptr<CUndoOutlineMan> NewUndo();
+
+    // Links `node` under `parent` right after `prev` (first child for null).
+    void LinkAt(CTreeNode* node, CTreeNode* parent, CTreeNode* prev);
+    // Level = parent level + 1 (0 at the top, at most 9), children fixed below.
+    void SettleLevel(CTreeNode* node);
+    void FixChildLevels(CTreeNode* node, int level);
+    static int DeepestLevel(const CTreeNode* node);
+    void DeleteSingleNode(CTreeNode* node);
+    // Brings a kind-6 record's node back / takes a kind-5 record's node out.
+    void RestoreDeleted(CUndoDelete& record);
+    void TakeOutCreated(CUndoDelete& record);
+    // One record of a replay; `undo` tells the direction.
+    void ReplayRecord(CUndoRecord* record, bool undo, CTreeNode*& caretItem, TextPos& caretPos);
+    bool Replay(bool undo, CTreeNode*& caretItem, TextPos& caretPos);
+    CTreeNode* VisibleOrBefore(CTreeNode* node) const;
+
+    COutlineTree m_tree;
+    std::array<TLevelMark, 10> m_levelMarks{};
+    NotifyFn m_notify = nullptr;
+    void* m_notifyContext = nullptr;
+    std::unique_ptr<kv_gen::COutlineDB> m_database;
+    std::unique_ptr<CUndoOutlineMan> m_undo;
+    int m_isNew = 1;
+    int m_showChecked = 1;
+    int m_notifyEnabled = 0;
+    int32_t m_loadedRecordCount = -1;
+    COutlineWalker m_walker{m_tree, true};
+    IReporter* m_reporter = nullptr;
+};

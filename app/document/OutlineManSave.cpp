@@ -1,0 +1,193 @@
+// Saving: the tree back into records, the change marks, and the file.
+#include "OutlineMan.h"
+
+#include "ProgramStrings.h"
+
+#include "kv_fileio/FileSystem.h"
+
+#include <new>
+#include <sys/stat.h>
+#include <vector>
+
+using kv_gen::CException;
+using kv_gen::COutlineDB;
+using kv_gen::COutlineRecord;
+
+void COutlineMan::FlattenToRecords() {
+    if (!m_database)
+        return;
+    kv_gen::CDBRecordset& records = *m_database->GetRecordset();
+    std::vector<kv_gen::CDBRecord*> order;
+    order.reserve(static_cast<size_t>(m_tree.GetNodeCount()));
+    // Every item is stored before the set is emptied: a store that throws
+    // leaves every record in the set, owned as before.
+    for (CTreeNode* n = m_tree.GetRoot()->GetFirstChild(); n != nullptr;
+         n = m_walker.NextPreorder(n)) {
+        COutlineItem& item = n->GetItem();
+        item.StoreToRecord();
+        if (item.m_record != nullptr)
+            order.push_back(item.m_record);
+    }
+    records.emptyRS();
+    for (kv_gen::CDBRecord* record : order)
+        records.add(record);
+}
+
+namespace {
+
+// The field tags whose changed bits the conduit reads.
+constexpr uint32_t kMarkedFields[] = {
+    COutlineRecord::kIndentTag,
+    kv_gen::kStringTagIDCode + COutlineRecord::kTextString,
+    kv_gen::kStringTagIDCode + COutlineRecord::kNoteString,
+    COutlineRecord::kExpandedTag,
+    COutlineRecord::kCheckedTag,
+    COutlineRecord::kDrawingTag,
+};
+
+// Keeps the change marks that the file already carries: they tell the
+// conduit what changed since the last sync, so a later save in which a field
+// is unchanged must not clear them (only the conduit does).
+void KeepStoredMarks(COutlineRecord& record, const COutlineRecord& stored) {
+    kv_gen::CTaggedDataManager& tags = record.getTaggedDataManager();
+    for (uint32_t id : kMarkedFields) {
+        bool was = false;
+        if (stored.getTaggedDataManager().getTagChanged(id, was) == 0 && was)
+            tags.setTagChanged(id, true);
+    }
+}
+
+} // namespace
+
+bool COutlineMan::MarkRecordChanges() {
+    if (!m_database)
+        return false;
+    bool changed = m_database->GetOutlineChanged();
+    kv_gen::CDBRecordset& records = *m_database->GetRecordset();
+    std::unique_ptr<kv_gen::CDBRecord> scratchRecord(records.NewRecord());
+    auto& scratch = static_cast<COutlineRecord&>(*scratchRecord);
+    for (uint32_t i = 0; i < records.getSize(); ++i) {
+        auto* record = static_cast<COutlineRecord*>(records.getRecord(i));
+        bool storedSortChanged = false;
+        if (m_isNew == 1 || !record->IsFileRecord()) {
+            record->SetNew(true);
+            changed = true;
+        } else {
+            m_database->ReadRow(record->GetPos(), scratch);
+            storedSortChanged = scratch.IsSortChanged();
+            record->UpdateChangedFields(scratch);
+            record->updateRecordChanged();
+            if (record->IsChanged())
+                changed = true;
+            // Whether the outline changed is decided by this save's
+            // differences alone; the marks written keep the earlier ones too.
+            KeepStoredMarks(*record, scratch);
+            record->updateRecordChanged();
+            if (scratch.IsChanged())
+                record->SetChanged(true);
+        }
+        if (i == record->GetIndex()) {
+            // A move saved earlier (and not yet synced) stays marked.
+            record->SetSortChanged(storedSortChanged);
+        } else {
+            record->SetSortChanged(true);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool COutlineMan::Save(const char* path) {
+    if (!m_database || path == nullptr)
+        return false;
+    COutlineDB& db = *m_database;
+    kv_gen::CFileSystem& fs = kv_gen::CFileSystem::Current();
+    // Writing moves each record's file position to the new content; a save
+    // that fails must leave them pointing into the file that stays.
+    std::vector<uint32_t> positions;
+    const int32_t loadedCount = m_loadedRecordCount;
+    try {
+        FlattenToRecords();
+        kv_gen::CDBRecordset& records = *db.GetRecordset();
+        positions.reserve(records.getSize());
+        for (kv_gen::CDBRecord* record : records)
+            positions.push_back(record->GetPos());
+        if (m_isNew == 1) {
+            db.Open(path, kv_gen::CFile::kModeCreate | kv_gen::CFile::kModeWrite);
+            db.SetSynchronized(false);
+            db.SetOutlineChanged(true);
+            db.WriteAllHeaders();
+            MarkRecordChanges();
+            db.WriteRows();
+            db.Close();
+        } else {
+            struct stat before {};
+            const bool haveStatus = fs.Stat(path, &before) == 0;
+            db.Open(path, kv_gen::CFile::kModeReadWrite);
+            if (MarkRecordChanges())
+                db.SetOutlineChanged(true);
+            if (!db.GetOutlineChanged() &&
+                static_cast<int32_t>(records.getSize()) != m_loadedRecordCount) {
+                db.SetOutlineChanged(true);
+                m_loadedRecordCount = static_cast<int32_t>(records.getSize());
+            }
+            if (!db.GetOutlineChanged()) {
+                // The headers in memory are kept; they are only flagged
+                // changed when they differ from the file's.
+                COutlineDB scratch;
+                scratch.InitNewDatabase();
+                scratch.copyPrivateHeader(db);
+                scratch.copySharedHeader(db);
+                bool differs = false;
+                try {
+                    db.ReadSharedHeader();
+                    db.ReadPrivateHeader();
+                    differs = !db.compareSharedHeader(scratch) || !db.comparePrivateHeader(scratch);
+                } catch (...) {
+                    db.copyPrivateHeader(scratch);
+                    db.copySharedHeader(scratch);
+                    throw;
+                }
+                if (differs)
+                    scratch.SetOutlineChanged(true);
+                db.copyPrivateHeader(scratch);
+                db.copySharedHeader(scratch);
+            }
+            db.WriteSharedHeader();
+            db.WritePrivateHeader();
+            db.WriteRows();
+            db.Close();
+            if (!db.GetOutlineChanged() && haveStatus) {
+                const struct timespec times[2] = {before.st_atim, before.st_mtim};
+                // Only the times are lost when this fails; the save stands.
+                fs.SetTimes(path, times);
+            }
+        }
+    } catch (...) {
+        // Closing abandons the new content: the file stays as it was.
+        try {
+            db.Close();
+        } catch (CException* e) {
+            CException::Delete(e);
+        } catch (...) {
+        }
+        kv_gen::CDBRecordset& records = *db.GetRecordset();
+        if (positions.size() == records.getSize()) {
+            for (uint32_t i = 0; i < records.getSize(); ++i)
+                records.getRecord(i)->SetPos(positions[i]);
+        }
+        m_loadedRecordCount = loadedCount;
+        try {
+            throw;
+        } catch (CException* e) {
+            ReportException(e);
+        } catch (const std::bad_alloc&) {
+            Report(ProgramString(kStrUnknownDatabaseError));
+        } catch (...) {
+            // Any other failure fails the save without a message.
+        }
+        return false;
+    }
+    SetModified(0);
+    return true;
+}

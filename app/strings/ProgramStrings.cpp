@@ -1,0 +1,72 @@
+#include "ProgramStrings.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct TStringEntry {
+    unsigned id;
+    const char* text;
+};
+
+// Sorted by id, so that a lookup is a binary search.
+constexpr TStringEntry kStrings[] = {
+    {192, "An unknown database error!"},
+    {196, "Create node"},
+    {197, "Delete node"},
+    {198, "Outdent node"},
+    {199, "Indent node"},
+    {217, "Move up"},
+    {218, "Move down"},
+    {219, "Check/Uncheck node"},
+    {220, "Expand/Collapse node"},
+    {221, "Create note"},
+    {222, "Delete note"},
+    {223, "Create picture"},
+    {224, "Delete picture"},
+    {225, "Drag and Drop"},
+    {226, "Copy to Filing Cabinet"},
+    {227, "Cut to Filing Cabinet"},
+    {228, "Delete all checked items"},
+    {229, "Uncheck all checked items"},
+    {230, "You can not join an item that has sub-items"},
+    {245, "Insert date"},
+    {246, "Insert time"},
+    {268, "cut nodes"},
+    {269, "paste nodes"},
+    {8615, "&Undo %s\tCtrl+Z"},
+    {8616, "&Redo %s\tCtrl+Y"},
+    {8617, "&Undo\tCtrl+Z"},
+    {8618, "&Redo\tCtrl+Y"},
+    {8619, "Unknown"},
+    {8620, "Paste"},
+    {8621, "Delete Selection"},
+    {8622, "Cut"},
+    {8623, "Delete"},
+    {8624, "Typing"},
+    {8625, "Backspace"},
+    {8627, "Drag And Drop"},
+    {8628, "Replace"},
+};
+
+static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
+                             [](const TStringEntry& a, const TStringEntry& b) {
+                                 return a.id < b.id;
+                             }),
+              "the string table must stay sorted by id");
+
+} // namespace
+
+const char* ProgramString(unsigned id) {
+    const auto* end = std::end(kStrings);
+    const auto* it =
+        std::lower_bound(std::begin(kStrings), end, id,
+                         [](const TStringEntry& e, unsigned key) { return e.id < key; });
+    return it != end && it->id == id ? it->text : nullptr;
+}
+
+std::string ProgramStringOrEmpty(unsigned id) {
+    const char* text = ProgramString(id);
+    return text != nullptr ? text : "";
+}
