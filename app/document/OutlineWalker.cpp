@@ -84,11 +84,7 @@ CTreeNode* COutlineWalker::NextVisible(CTreeNode* n) const {
         if (CTreeNode* child = FirstVisibleChild(n))
             return child;
     }
-    for (CTreeNode* p = n; p != nullptr && !IsRoot(p); p = p->GetParentLink()) {
-        if (CTreeNode* s = NextVisibleSibling(p))
-            return s;
-    }
-    return nullptr;
+    return NextVisibleBeyond(n);
 }
 
 CTreeNode* COutlineWalker::NextInPrintOrder(CTreeNode* n) const {
@@ -96,6 +92,10 @@ CTreeNode* COutlineWalker::NextInPrintOrder(CTreeNode* n) const {
         return nullptr;
     if (CTreeNode* child = FirstVisibleChild(n))
         return child;
+    return NextVisibleBeyond(n);
+}
+
+CTreeNode* COutlineWalker::NextVisibleBeyond(CTreeNode* n) const {
     for (CTreeNode* p = n; p != nullptr && !IsRoot(p); p = p->GetParentLink()) {
         if (CTreeNode* s = NextVisibleSibling(p))
             return s;

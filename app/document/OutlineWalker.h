@@ -65,6 +65,8 @@ private:
     // Children of p (the root for null) can be visible.
     bool ChildrenCanShow(const CTreeNode* p) const;
     CTreeNode* DescendLast(CTreeNode* n) const;
+    // The first visible item after n and everything below it.
+    CTreeNode* NextVisibleBeyond(CTreeNode* n) const;
     // Which of the two top-level items comes first among the visible ones:
     // 1 for ta, 2 for tb, 0 for neither.
     int FirstMetTopLevel(const CTreeNode* ta, const CTreeNode* tb) const;

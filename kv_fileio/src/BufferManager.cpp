@@ -93,6 +93,20 @@ void CBufferManager::resize() {
     m_capacity = static_cast<uint32_t>(target);
 }
 
+long CBufferManager::assignCopy(const unsigned char* data, uint32_t size) {
+    unsigned char* copy = nullptr;
+    if (size > 0) {
+        copy = static_cast<unsigned char*>(MemoryAlloc(size));
+        if (copy == nullptr)
+            return -1;
+        std::memcpy(copy, data, size);
+    }
+    MemoryFree(*m_bufferRef);
+    *m_bufferRef = copy;
+    m_size = m_capacity = size;
+    return 0;
+}
+
 void CBufferManager::deleteBuff() {
     MemoryFree(*m_bufferRef);
     *m_bufferRef = nullptr;

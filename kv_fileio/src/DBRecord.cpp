@@ -24,17 +24,8 @@ CDBRecord::~CDBRecord() {
 CDBRecord& CDBRecord::operator=(const CDBRecord& other) {
     if (this == &other)
         return *this;
-    uint32_t size = other.m_manager.size();
-    unsigned char* copy = nullptr;
-    if (size > 0) {
-        copy = static_cast<unsigned char*>(MemoryAlloc(size));
-        if (copy == nullptr)
-            throw new CException(kStrOutOfMemory, 10);
-        std::memcpy(copy, other.m_pData, size);
-    }
-    FreeData();
-    m_pData = copy;
-    m_manager.assignBuffer(&m_pData, size, size, kMemBlock);
+    if (m_manager.assignCopy(other.m_pData, other.m_manager.size()) != 0)
+        throw new CException(kStrOutOfMemory, 10);
     m_pos = kNoPos;
     return *this;
 }

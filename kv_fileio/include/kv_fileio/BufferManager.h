@@ -47,6 +47,10 @@ public:
     void resize();
     // Frees the buffer and nulls the owner's pointer.
     void deleteBuff();
+    // Replaces the buffer with a copy of `size` bytes, allocated exactly to
+    // them (none for 0). Returns 0, or -1 with the buffer unchanged when
+    // memory runs out.
+    long assignCopy(const unsigned char* data, uint32_t size);
 
 protected:
     // True when [pos, pos + length) lies within the content.
