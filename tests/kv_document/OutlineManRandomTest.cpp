@@ -82,8 +82,12 @@ public:
     // One operation on both sides.
     void Edit() {
         const int count = m_model.Size();
-        if (count == 0)
+        if (count == 0) {
+            // Only deleting checked items can empty it; start over at the top.
+            m_man.CreateItem(nullptr);
+            m_model.items.push_back(ModelItem{});
             return;
+        }
         const int i = Pick(count);
         CTreeNode* n = NodeAt(i);
         static const char* const kTexts[] = {"x", "word", "two\r\nlines", "\xe9t\xe9", " "};
@@ -113,9 +117,9 @@ public:
             m_model.Create(i);
             break;
         case 5:
-            // Keep the outline from running empty, and subtrees small enough
+            // Keep the outline at a few dozen items, and subtrees small enough
             // to keep the history readable.
-            if (count > 5 && m_model.End(i) - i < 12) {
+            if (m_model.End(i) - i < 12 && count - (m_model.End(i) - i) >= 40) {
                 m_man.DeleteItem(n);
                 m_model.Delete(i);
             }
