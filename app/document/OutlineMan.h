@@ -152,7 +152,10 @@ public:
     bool Find(std::string_view text, CTreeNode* start, TextPos pos, int32_t flags, bool wrap,
               CTreeNode*& foundItem, TextPos& foundPos);
     // An item to continue with after deletions, so that an outline never
-    // shows no item; see OutlineManEdit.cpp.
+    // shows no item. With null: a fresh empty item (AppendEmptyItem, no undo
+    // record) when no top-level item is visible, else null. With the first
+    // visible top-level item: its next visible sibling, or a fresh empty item
+    // when it has none. With any other item: null.
     CTreeNode* EnsureItem(CTreeNode* item);
 
     // Ordinals among visible siblings, and the level marks they feed.
@@ -166,7 +169,8 @@ public:
     enum class AfterChange { kLastGroup, kRedoGroup };
     // Renumbers the parents the group's records touched and, with automatic
     // checking, brings parents to "all children checked". Nothing when there
-    // is no such group.
+    // is no such group. The views call it after ending a group; Undo and Redo
+    // run it themselves for the group they replayed, before the history steps.
     void UpdateAfterChange(AfterChange which);
     // The "Auto-checking" preference, handed in by the program.
     void SetAutoChecking(bool on) { m_autoChecking = on; }

@@ -279,6 +279,18 @@ public:
             }
             m_man.GetUndo()->EndGroup();
             m_man.UpdateAfterChange(COutlineMan::AfterChange::kLastGroup);
+            // Automatic checking sets parents' marks the model does not
+            // follow; only they may differ.
+            if (m_man.GetAutoChecking()) {
+                std::vector<ModelItem> tree = ModelOfTree(m_man);
+                ASSERT_EQ(tree.size(), m_model.items.size());
+                for (size_t k = 0; k < tree.size(); ++k) {
+                    ModelItem expected = m_model.items[k];
+                    expected.checked = tree[k].checked;
+                    ASSERT_EQ(tree[k], expected) << "item " << k;
+                }
+                m_model.items = std::move(tree);
+            }
         }
     }
 
@@ -337,6 +349,8 @@ TEST_F(OutlineManRandomTest, UndoAllAndRedoAllRestoreTreeAndFile) {
         kv_test::WriteFixture(path, rows);
         ASSERT_TRUE(m_man.Open(path.c_str()));
         m_man.SetShowChecked(seed % 2 == 0 ? 1 : 0);
+        // Automatic marks are not undone, so the round trip runs without them.
+        m_man.SetAutoChecking(false);
         // Every group must stay undoable for the round trip.
         m_man.GetUndo()->SetLimit(1 << 20);
         const std::vector<ItemState> loaded = TreeState(m_man);
@@ -373,9 +387,11 @@ TEST_F(OutlineManRandomTest, UndoAllAndRedoAllRestoreTreeAndFile) {
         deletions += deletedIds.size();
 
         // Sorting and notes make no undo records: they run after the round
-        // trip, checked against the model, and the saved file reads back equal.
+        // trip, checked against the model, and the saved file reads back
+        // equal; for some seeds with automatic checking on.
         editor.Resync();
         editor.SetRecordedOnly(false);
+        m_man.SetAutoChecking(seed % 3 == 0);
         ASSERT_NO_FATAL_FAILURE(editor.EditGroups(operations / 3));
         ASSERT_NO_FATAL_FAILURE(ExpectConsistent(m_man));
         ASSERT_TRUE(m_man.Save(path.c_str()));
