@@ -8,12 +8,11 @@
 
 namespace kv_gen {
 
-CDBRecord* CCategoryRecordset::CreateDBRecord() {
-    std::unique_ptr<CCategoryRecord> record(new (std::nothrow) CCategoryRecord);
-    if (!record)
+CDBRecord* CCategoryRecordset::NewRecord() {
+    auto* record = new (std::nothrow) CCategoryRecord;
+    if (record == nullptr)
         throw new CException(kStrOutOfMemory, 10);
-    record->Init();
-    return record.release();
+    return record;
 }
 
 } // namespace kv_gen

@@ -67,21 +67,21 @@ QJsonValue Decode(Kind kind, const unsigned char* data, uint32_t size) {
 }
 
 // One field: {value, changed}, or null when the header lacks it.
-QJsonValue Field(const CTaggedDataManager& tags, const FieldSpec& spec) {
+QJsonValue Field(const CTaggedDataManager& tags, const FieldSpec& field) {
     uint32_t size = 0;
     bool changed = false;
-    if (tags.getTagDataSize(spec.id, size) != kv_gen::kTagOk ||
-        tags.getTagChanged(spec.id, changed) != kv_gen::kTagOk)
+    if (tags.getTagDataSize(field.id, size) != kv_gen::kTagOk ||
+        tags.getTagChanged(field.id, changed) != kv_gen::kTagOk)
         return QJsonValue();
-    const unsigned char* data = tags.getDataPtr(spec.id);
-    return QJsonObject{{"value", Decode(spec.kind, data, size)}, {"changed", changed}};
+    const unsigned char* data = tags.getDataPtr(field.id);
+    return QJsonObject{{"value", Decode(field.kind, data, size)}, {"changed", changed}};
 }
 
 template <size_t N>
-QJsonObject Fields(const CTaggedDataManager& tags, const FieldSpec (&specs)[N]) {
+QJsonObject Fields(const CTaggedDataManager& tags, const FieldSpec (&fields)[N]) {
     QJsonObject out;
-    for (const FieldSpec& spec : specs)
-        out.insert(spec.name, Field(tags, spec));
+    for (const FieldSpec& field : fields)
+        out.insert(field.name, Field(tags, field));
     return out;
 }
 

@@ -23,8 +23,9 @@ public:
     // memory throws "Out of memory".
     virtual CDBRecord* CreateDBRecord();
     // A new record of the kind's class without its defaults, for rows about
-    // to be read from a file (whose Read replaces every field). Kinds
-    // override this; CreateDBRecord builds on it.
+    // to be read from a file (whose Read replaces every field). Every kind
+    // overrides this (not CreateDBRecord, which builds on it), or the rows it
+    // reads would be plain records.
     virtual CDBRecord* NewRecord();
 
     // A new record at the end; its index is its position.
