@@ -6,9 +6,12 @@
 
 #include "kv_fileio/OutlineDB.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 // Notification codes of COutlineMan. The argument is the node, except for
 // kNotifyLevelMarkGrew, whose argument is the level (0..9).
@@ -115,6 +118,64 @@ public:
     // The text between two positions.
     kv_gen::_String GetTextRange(CTreeNode* item, TextPos from, TextPos to) const;
 
+    // The highest level the item can take while its deepest descendant stays
+    // at 9 or below.
+    int MaxLevelFor(const CTreeNode* item) const;
+    // Deletes every checked item with its descendants, then renumbers when a
+    // visible top-level item remains.
+    void DeleteChecked();
+    // Unchecks every checked item (one check record each), then renumbers.
+    void UncheckAll();
+    // No undo record, no notification.
+    void SetExpanded(CTreeNode* item, int expanded);
+    // Items at `level` are collapsed and not entered; all others expanded.
+    void ShowHeadings(int level);
+    // A copy of the item's subtree right after it, ids 0, one creation record
+    // per copied node. The copy of the item, or null when no record could be
+    // made for it (copying stops at the first failure).
+    CTreeNode* Duplicate(CTreeNode* item);
+    // Sorts the children of `item` (the top level for null) by their texts,
+    // case-blind; with `recursive` every level below too; then renumbers.
+    // No undo record.
+    void Sort(CTreeNode* item, bool ascending, bool recursive);
+    // Null clears the note. Notification 4 when its length changed.
+    void SetNote(CTreeNode* item, const char* text);
+    // Null deletes the drawing. Notification 5 when it was gained or lost.
+    void SetDrawing(CTreeNode* item, kv_gen::CMemBlock* bits);
+    // Deletes `item` (which must have no children and differ from `target`)
+    // and appends its text to the end of `target`'s last line. Refused
+    // (nothing changes, false) otherwise.
+    bool JoinWithPrevious(CTreeNode* item, CTreeNode* target);
+    // Searches `text` from `start`/`pos` through the outline in pre-order
+    // (upward with kFindUp), skipping hidden items. On a match the item's
+    // ancestors are expanded and true is returned with the place.
+    bool Find(std::string_view text, CTreeNode* start, TextPos pos, int32_t flags, bool wrap,
+              CTreeNode*& foundItem, TextPos& foundPos);
+    // An item to continue with after deletions, so that an outline never
+    // shows no item. With null: a fresh empty item (AppendEmptyItem, no undo
+    // record) when no top-level item is visible, else null. With the first
+    // visible top-level item: its next visible sibling, or a fresh empty item
+    // when it has none. With any other item: null.
+    CTreeNode* EnsureItem(CTreeNode* item);
+
+    // Ordinals among visible siblings, and the level marks they feed.
+    void RenumberAll();
+    // The visible children of `node` (the top level for null).
+    void RenumberChildren(CTreeNode* node, bool recursive);
+    // The item's ordinal first, then each ancestor's up to the top level.
+    std::vector<int32_t> OrdinalPath(const CTreeNode* item) const;
+
+    // Which group UpdateAfterChange looks at.
+    enum class AfterChange { kLastGroup, kRedoGroup };
+    // Renumbers the parents the group's records touched and, with automatic
+    // checking, brings parents to "all children checked". Nothing when there
+    // is no such group. The views call it after ending a group; Undo and Redo
+    // run it themselves for the group they replayed, before the history steps.
+    void UpdateAfterChange(AfterChange which);
+    // The "Auto-checking" preference, handed in by the program.
+    void SetAutoChecking(bool on) { m_autoChecking = on; }
+    bool GetAutoChecking() const { return m_autoChecking; }
+
     // Replays the last undoable group backwards / the next redoable group
     // forwards, then steps the history. `caretItem` and `caretPos` receive
     // where the view puts its caret (null when nowhere). False when there was
@@ -168,6 +229,16 @@ private:
     void ReplayRecord(CUndoRecord* record, bool undo, CTreeNode*& caretItem, TextPos& caretPos);
     bool Replay(bool undo, CTreeNode*& caretItem, TextPos& caretPos);
     CTreeNode* VisibleOrBefore(CTreeNode* node) const;
+    void UpdateAfterGroup(CUndoGroup* group);
+    // Sets the item's ordinal and grows the level mark when it is wider.
+    void AssignOrdinal(CTreeNode* node, int32_t ordinal);
+    // The auto-checking rule for one node; true when its mark changed.
+    bool BringToChildren(CTreeNode* node);
+    void DeleteCheckedBelow(CTreeNode* parent);
+    CTreeNode* CopyNode(CTreeNode* source, CTreeNode* parent, CTreeNode* prev);
+    void SortLevel(CTreeNode* node, bool ascending, bool recursive);
+    // Not hidden itself and no hidden ancestor.
+    bool IsShown(const CTreeNode* node) const;
 
     COutlineTree m_tree;
     std::array<TLevelMark, 10> m_levelMarks{};
@@ -181,4 +252,5 @@ private:
     int32_t m_loadedRecordCount = -1;
     COutlineWalker m_walker{m_tree, true};
     IReporter* m_reporter = nullptr;
+    bool m_autoChecking = false;
 };

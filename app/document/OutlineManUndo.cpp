@@ -159,6 +159,9 @@ bool COutlineMan::Replay(bool undo, CTreeNode*& caretItem, TextPos& caretPos) {
         caretPos = TextPos{};
         return false;
     }
+    // The group is still at its place in the history: it is the last
+    // recorded one after an undo, the one about to be redone after a redo.
+    UpdateAfterGroup(group);
     if (undo)
         m_undo->StepBack();
     else

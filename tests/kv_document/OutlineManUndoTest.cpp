@@ -8,10 +8,14 @@ using kv_test::WriteFixture;
 namespace {
 
 // Notifications as (code, text of the node's item or the level).
+// The tree's notifications; the level marks that renumbering after a replay
+// grows are the numbering tests' business.
 struct NotifyLog {
     std::vector<std::pair<int, std::string>> seen;
     static void Receive(void* context, int code, uintptr_t argument) {
         auto* log = static_cast<NotifyLog*>(context);
+        if (code == kNotifyLevelMarkGrew)
+            return;
         const std::string what =
             code == kNotifyLevelMarkGrew
                 ? std::to_string(argument)
