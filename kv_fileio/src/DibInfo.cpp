@@ -37,17 +37,8 @@ bool ParseDib(const uint8_t* data, size_t size, TDibInfo& info) {
         return false;
     }
 
-    switch (h.biBitCount) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-        break;
-    default:
+    if (!IsDibBitCount(h.biBitCount))
         return false;
-    }
     if (h.biWidth < 1 || h.biWidth > kMaxDibSide || h.biHeight == 0 || h.biHeight < -kMaxDibSide ||
         h.biHeight > kMaxDibSide)
         return false;

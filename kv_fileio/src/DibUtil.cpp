@@ -167,17 +167,8 @@ HMEMBLOCK ChangeBitmapFormat(const TScreenBitmap& bitmap, int bitCount, uint32_t
         !ValidSide(bitmap.height) ||
         bitmap.pixels.size() != size_t(bitmap.width) * size_t(bitmap.height))
         return {};
-    switch (bitCount) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-        break;
-    default:
+    if (!IsDibBitCount(bitCount))
         return {};
-    }
     std::vector<TPalmRGB> table;
     if (bitCount <= 8) {
         const size_t limit = size_t{1} << bitCount;
@@ -424,17 +415,8 @@ HMEMBLOCK AllocRoomForDIB(const BITMAPINFOHEADER& header) {
     const int32_t rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     if (!ValidSide(h.biWidth) || !ValidSide(rows))
         return {};
-    switch (h.biBitCount) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-        break;
-    default:
+    if (!IsDibBitCount(h.biBitCount))
         return {};
-    }
     uint32_t colors = h.biClrUsed;
     if (colors == 0 && h.biBitCount <= 8)
         colors = 1u << h.biBitCount;

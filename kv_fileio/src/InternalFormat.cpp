@@ -1,5 +1,6 @@
 #include "kv_fileio/InternalFormat.h"
 
+#include "kv_fileio/ByteOrder.h"
 #include "kv_fileio/Compression.h"
 #include "kv_fileio/DibInfo.h"
 #include "kv_fileio/PalmBmp.h"
@@ -19,28 +20,11 @@ CCompression& ThreadCompression() {
 }
 
 uint32_t Load32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24);
+    return LoadLE<uint32_t>(p);
 }
 
 void Store32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-bool KnownBitCount(int bitCount) {
-    switch (bitCount) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-        return true;
-    default:
-        return false;
-    }
+    StoreLE(p, v);
 }
 
 } // namespace
@@ -125,7 +109,7 @@ HMEMBLOCK ConvertInternalFormatToDib(const HMEMBLOCK& handle) {
     const auto height = static_cast<int32_t>(Load32(p + 5));
     const uint32_t imageSize = Load32(p + 9);
     const int bitCount = p[13];
-    if (!KnownBitCount(bitCount) || width < 1 || width > kMaxDibSide || height == 0 ||
+    if (!IsDibBitCount(bitCount) || width < 1 || width > kMaxDibSide || height == 0 ||
         height < -kMaxDibSide || height > kMaxDibSide)
         return {};
     const uint32_t n = InternalColorCount(bitCount);

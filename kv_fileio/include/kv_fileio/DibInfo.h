@@ -45,4 +45,10 @@ inline constexpr int32_t kMaxDibSide = 0x8000;
 // for anything else.
 KV_FILEIO_API bool ParseDib(const uint8_t* data, size_t size, TDibInfo& info);
 
+// True for the depths an uncompressed DIB may have: 1, 4, 8, 16, 24, 32.
+inline bool IsDibBitCount(int bitCount) {
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
+           bitCount == 32;
+}
+
 } // namespace kv_gen
