@@ -40,8 +40,13 @@ public:
     void SetDrawing(kv_gen::CMemBlock& bits);
     void DeleteDrawing();
 
+    // The tree counts each node's checked children (hidden ones, when
+    // checked items are hidden).
+    bool IsMarked() const { return m_checked; }
+
     kv_gen::COutlineRecord* m_record = nullptr; // not owned
     uint32_t m_id = 0;
+    // Read through COutlineMan::GetOrdinal: it may be out of date here.
     int32_t m_ordinal = 0;
     uint8_t m_level = 0;
     bool m_checked = false;

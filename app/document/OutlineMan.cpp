@@ -38,8 +38,16 @@ void COutlineMan::ReportException(CException* e) const {
 }
 
 void COutlineMan::SetShowChecked(int show) {
+    const int was = m_showChecked;
     m_showChecked = show != 0 ? 1 : 0;
     m_walker.SetShowChecked(m_showChecked == 1);
+    if (was == m_showChecked)
+        return;
+    // Checked items appear or vanish everywhere: no ordinal can be trusted.
+    m_tree.MarkStaleFrom(m_tree.GetRoot()->GetFirstChild());
+    for (CTreeNode* n = m_tree.GetRoot()->GetFirstChild(); n != nullptr;
+         n = m_walker.NextPreorder(n))
+        m_tree.MarkStaleFrom(n->GetFirstChild());
 }
 
 void COutlineMan::OnUndoRecordDestroyed(void* context, int, CUndoRecord* record) {
@@ -153,7 +161,7 @@ bool COutlineMan::BuildTree() {
                 record->SetIndent(static_cast<uint8_t>(level));
             CTreeNode* node = m_tree.NewLastChild(parent);
             node->GetItem().m_record = record;
-            node->GetItem().LoadFromRecord();
+            LoadLinkedItem(node);
             previous = node;
         }
         if (m_tree.GetNodeCount() == 0)
@@ -200,9 +208,13 @@ bool COutlineMan::ValidateNumbering(kv_gen::CSharedHeader::Numbering& numbering)
 
 bool COutlineMan::AllChildrenChecked(const CTreeNode* node) const {
     const CTreeNode* parent = node != nullptr ? node : m_tree.GetRoot();
-    for (const CTreeNode* c = parent->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
-        if (!c->GetItem().m_checked)
-            return false;
-    }
-    return true;
+    return parent->GetMarkedChildCount() == parent->GetChildCount();
+}
+
+void COutlineMan::SetChecked(CTreeNode* node, bool checked) {
+    m_tree.UpdateItem(node, [checked](COutlineItem& item) { item.m_checked = checked; });
+}
+
+void COutlineMan::LoadLinkedItem(CTreeNode* node) {
+    m_tree.UpdateItem(node, [](COutlineItem& item) { item.LoadFromRecord(); });
 }

@@ -159,11 +159,21 @@ public:
     CTreeNode* EnsureItem(CTreeNode* item);
 
     // Ordinals among visible siblings, and the level marks they feed.
+    // Every visible child of every item, level marks grown as met.
     void RenumberAll();
     // The visible children of `node` (the top level for null).
     void RenumberChildren(CTreeNode* node, bool recursive);
+    // The item's place among its visible siblings, 0 for the first. Brought
+    // up to date here, from where the siblings last changed to the item, so
+    // that edits never renumber long sibling lists. A hidden item keeps the
+    // ordinal it last had.
+    int32_t GetOrdinal(CTreeNode* item);
     // The item's ordinal first, then each ancestor's up to the top level.
-    std::vector<int32_t> OrdinalPath(const CTreeNode* item) const;
+    std::vector<int32_t> OrdinalPath(CTreeNode* item);
+    // With true, the step after a change renumbers every sibling list it
+    // touches at once, ordinal by ordinal, as RenumberAll does; the tests
+    // hold the lazy numbering against it.
+    void SetEagerRenumberingForTesting(bool eager) { m_eagerRenumbering = eager; }
 
     // Which group UpdateAfterChange looks at.
     enum class AfterChange { kLastGroup, kRedoGroup };
@@ -232,6 +242,14 @@ private:
     void UpdateAfterGroup(CUndoGroup* group);
     // Sets the item's ordinal and grows the level mark when it is wider.
     void AssignOrdinal(CTreeNode* node, int32_t ordinal);
+    // What renumbering the children of `parent` (the top level for null)
+    // does to the level mark of their level, without visiting them; their
+    // ordinals follow on demand (GetOrdinal).
+    void RenumberAfterChange(CTreeNode* parent);
+    // Changes a linked item's check mark or loads a linked item from its
+    // record, keeping the tree's count of checked children.
+    void SetChecked(CTreeNode* node, bool checked);
+    void LoadLinkedItem(CTreeNode* node);
     // The auto-checking rule for one node; true when its mark changed.
     bool BringToChildren(CTreeNode* node);
     void DeleteCheckedBelow(CTreeNode* parent);
@@ -253,4 +271,5 @@ private:
     COutlineWalker m_walker{m_tree, true};
     IReporter* m_reporter = nullptr;
     bool m_autoChecking = false;
+    bool m_eagerRenumbering = false;
 };

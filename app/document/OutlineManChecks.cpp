@@ -33,7 +33,7 @@ void COutlineMan::UncheckAll() {
          n = m_walker.NextPreorder(n)) {
         if (n->GetItem().m_checked) {
             m_undo->AddCheck(n, true);
-            n->GetItem().m_checked = false;
+            SetChecked(n, false);
         }
     }
     RenumberAll();
@@ -45,7 +45,7 @@ bool COutlineMan::BringToChildren(CTreeNode* node) {
         return false;
     if (all)
         NotifyNode(kNotifyCheckChanging, node);
-    node->GetItem().m_checked = all;
+    SetChecked(node, all);
     return true;
 }
 
@@ -168,10 +168,10 @@ void COutlineMan::UpdateAfterGroup(CUndoGroup* group) {
         TLevelMark& mark = m_levelMarks[static_cast<size_t>(childLevel)];
         if (mark.parent == parent)
             mark.widest = 0;
-        RenumberChildren(parent, false);
+        RenumberAfterChange(parent);
     }
     if (topChanged) {
         m_levelMarks[0].widest = 0;
-        RenumberChildren(nullptr, false);
+        RenumberAfterChange(nullptr);
     }
 }

@@ -58,7 +58,7 @@ CTreeNode* COutlineMan::CopyNode(CTreeNode* source, CTreeNode* parent, CTreeNode
         record->SetId(0);
         from.ReleaseRecordText();
         node->GetItem().m_record = record;
-        node->GetItem().LoadFromRecord();
+        LoadLinkedItem(node);
     } catch (CException* e) {
         // The source keeps its text in the item; the copy goes away whole.
         CException::Delete(e);

@@ -87,7 +87,7 @@ CTreeNode* COutlineMan::CreateItem(CTreeNode* current) {
             return nullptr;
         }
         node->GetItem().m_record = record;
-        node->GetItem().LoadFromRecord();
+        LoadLinkedItem(node);
     } catch (CException* e) {
         // The partial insertion is undone; nothing was recorded.
         CException::Delete(e);
@@ -133,7 +133,7 @@ void COutlineMan::ToggleCheck(CTreeNode* item) {
         return;
     NotifyNode(kNotifyCheckChanging, item);
     const bool old = item->GetItem().m_checked;
-    item->GetItem().m_checked = !old;
+    SetChecked(item, !old);
     m_undo->AddCheck(item, old);
 }
 

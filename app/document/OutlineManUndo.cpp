@@ -89,7 +89,7 @@ void COutlineMan::ReplayRecord(CUndoRecord* base, bool undo, CTreeNode*& caretIt
         auto& check = static_cast<CUndoOutlCheck&>(*record);
         ExpandAncestors(node);
         NotifyNode(kNotifyCheckChanging, node);
-        node->GetItem().m_checked = check.m_storedMark;
+        SetChecked(node, check.m_storedMark);
         check.m_storedMark = !check.m_storedMark;
         caretItem = VisibleOrBefore(node);
         caretPos = TextPos{};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -12,6 +13,15 @@ namespace kv_gen {
 // that is only unlinked stays alive and belongs to whoever unlinked it, who
 // destroys it with RemoveNode. Operations that take a parent accept null for
 // the root. T needs a default constructor and Reset(const T& prototype).
+//
+// Two things per node let an owner keep per-child data (such as a child's
+// index among its siblings) without walking long sibling lists:
+// - when T has `bool IsMarked() const`, each node counts its marked
+//   children; a linked item's marked state changes only through UpdateItem;
+// - each node names its first stale child: every child before it is where it
+//   was, with the same marked state, when the owner last brought the
+//   children up to date (SetStaleChild). Linking, unlinking, sorting and
+//   marked-state changes move it back as needed; null means none is stale.
 template <class T> class CTreeMan {
 public:
     class CTreeNode {
@@ -28,6 +38,8 @@ public:
         CTreeNode* GetFirstChild() const { return m_firstChild; }
         CTreeNode* GetLastChild() const { return m_lastChild; }
         int GetChildCount() const { return m_childCount; }
+        int GetMarkedChildCount() const { return m_markedChildCount; }
+        CTreeNode* GetStaleChild() const { return m_staleChild; }
         T& GetItem() { return m_item; }
         const T& GetItem() const { return m_item; }
 
@@ -39,6 +51,8 @@ public:
         CTreeNode* m_firstChild = nullptr;
         CTreeNode* m_lastChild = nullptr;
         int m_childCount = 0;
+        int m_markedChildCount = 0;
+        CTreeNode* m_staleChild = nullptr;
         T m_item;
     };
 
@@ -105,6 +119,11 @@ public:
         CTreeNode* p = node->m_parent;
         if (IsInTree(p))
             m_nodeCount -= SubtreeSize(node);
+        if (p->m_staleChild == node)
+            p->m_staleChild = node->m_nextSibling;
+        else
+            MarkStaleFrom(node->m_nextSibling);
+        p->m_markedChildCount -= IsMarked(node) ? 1 : 0;
         (node->m_prevSibling ? node->m_prevSibling->m_nextSibling : p->m_firstChild) =
             node->m_nextSibling;
         (node->m_nextSibling ? node->m_nextSibling->m_prevSibling : p->m_lastChild) =
@@ -153,7 +172,52 @@ public:
         prev->m_nextSibling = nullptr;
         n->m_firstChild = children.front();
         n->m_lastChild = children.back();
+        n->m_staleChild = n->m_firstChild;
         return true;
+    }
+
+    // Runs change(item) on the node's item; the only way to change a linked
+    // item's marked state, so that the parent's count and stale child follow.
+    template <class ChangeFn> void UpdateItem(CTreeNode* node, ChangeFn&& change) {
+        const bool before = IsMarked(node);
+        change(node->m_item);
+        CTreeNode* p = node->m_parent;
+        if (p == nullptr || IsMarked(node) == before)
+            return;
+        p->m_markedChildCount += before ? -1 : 1;
+        MarkStaleFrom(node);
+    }
+    // The owner has brought every child of `parent` before `child` up to
+    // date (all of them for a null child).
+    void SetStaleChild(CTreeNode* parent, CTreeNode* child) { Resolve(parent)->m_staleChild = child; }
+    // Children from `child` on may need their data brought up to date; the
+    // earlier of it and the present stale child stays. Nothing for null.
+    void MarkStaleFrom(CTreeNode* child) {
+        if (child == nullptr || child->m_parent == nullptr)
+            return;
+        CTreeNode* p = child->m_parent;
+        CTreeNode* stale = p->m_staleChild;
+        if (stale == nullptr || child == p->m_firstChild) {
+            p->m_staleChild = child;
+            return;
+        }
+        if (stale == child || stale == p->m_firstChild)
+            return;
+        // Which comes first: walk on from both; the one whose walk meets the
+        // other is earlier. Past a few hundred steps, call the whole list stale.
+        const CTreeNode* fromStale = stale;
+        const CTreeNode* fromChild = child;
+        for (int step = 0; step < kOrderSearchSteps; ++step) {
+            fromStale = fromStale->m_nextSibling;
+            fromChild = fromChild->m_nextSibling;
+            if (fromStale == child || fromChild == nullptr)
+                return;
+            if (fromChild == stale || fromStale == nullptr) {
+                p->m_staleChild = child;
+                return;
+            }
+        }
+        p->m_staleChild = p->m_firstChild;
     }
 
     // The node itself or its ancestor that is a direct child of the root.
@@ -191,6 +255,16 @@ public:
     }
 
 private:
+    static constexpr int kOrderSearchSteps = 256;
+
+    static bool IsMarked(const CTreeNode* node) {
+        if constexpr (requires(const T& item) {
+                          { item.IsMarked() } -> std::convertible_to<bool>;
+                      })
+            return node->m_item.IsMarked();
+        else
+            return false;
+    }
     CTreeNode* Resolve(CTreeNode* parent) { return parent != nullptr ? parent : &m_root; }
     bool CanLink(const CTreeNode* node, const CTreeNode* parent) const {
         return node != nullptr && node != &m_root && node->m_parent == nullptr && IsInTree(parent);
@@ -211,6 +285,8 @@ private:
         (prev != nullptr ? prev->m_nextSibling : parent->m_firstChild) = node;
         (next != nullptr ? next->m_prevSibling : parent->m_lastChild) = node;
         ++parent->m_childCount;
+        parent->m_markedChildCount += IsMarked(node) ? 1 : 0;
+        MarkStaleFrom(node);
         m_nodeCount += SubtreeSize(node);
     }
     // Iterative, so that a deep tree cannot exhaust the stack.
@@ -227,8 +303,8 @@ private:
             if (next != nullptr) {
                 cur = next;
             } else {
-                parent->m_firstChild = parent->m_lastChild = nullptr;
-                parent->m_childCount = 0;
+                parent->m_firstChild = parent->m_lastChild = parent->m_staleChild = nullptr;
+                parent->m_childCount = parent->m_markedChildCount = 0;
                 cur = parent == top ? nullptr : parent;
             }
         }

@@ -127,7 +127,7 @@ TEST_F(OutlineManItemOpsTest, SortOrdersTextsCaseBlindAndDescendingIsTheReverse)
         EXPECT_EQ(Shape(), c.shape);
         EXPECT_FALSE(m_man.GetUndo()->CanUndo()); // sorting records nothing
         // Ordinals follow the new order.
-        EXPECT_EQ(m_man.GetTree().GetRoot()->GetLastChild()->GetItem().m_ordinal, 2);
+        EXPECT_EQ(m_man.GetOrdinal(m_man.GetTree().GetRoot()->GetLastChild()), 2);
     }
 }
 
@@ -143,8 +143,8 @@ TEST_F(OutlineManItemOpsTest, DeleteCheckedTakesDescendantsAndUndoBringsThemBack
     Op(kOpDeleteChecked, [&] { m_man.DeleteChecked(); });
     EXPECT_EQ(Shape(), "0a 1d 0f");
     EXPECT_EQ(LastGroupSize(), 4); // b, c, e, g
-    EXPECT_EQ(Item("d")->GetItem().m_ordinal, 0);
-    EXPECT_EQ(Item("f")->GetItem().m_ordinal, 1);
+    EXPECT_EQ(m_man.GetOrdinal(Item("d")), 0);
+    EXPECT_EQ(m_man.GetOrdinal(Item("f")), 1);
     std::vector<uint32_t> ids = m_man.GetDatabase()->GetDeletedItems().Ids();
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<uint32_t>{2, 3, 5, 7}));
@@ -160,10 +160,10 @@ TEST_F(OutlineManItemOpsTest, UncheckAllRecordsOneCheckPerCheckedItem) {
     EXPECT_EQ(Checks(), "----");
     EXPECT_EQ(LastGroupSize(), 3);
     // Everything shows again and is numbered.
-    EXPECT_EQ(Item("d")->GetItem().m_ordinal, 2);
+    EXPECT_EQ(m_man.GetOrdinal(Item("d")), 2);
     ASSERT_TRUE(Undo());
     EXPECT_EQ(Checks(), "xx-x");
-    EXPECT_EQ(Item("c")->GetItem().m_ordinal, 0);
+    EXPECT_EQ(m_man.GetOrdinal(Item("c")), 0);
 }
 
 // Automatic checking: after each operation a parent is checked exactly when
@@ -261,7 +261,7 @@ TEST_F(OutlineManItemOpsTest, RenumberingGivesVisibleSiblingsOrdinalsAndGrowsMar
     OpenTree({{0, "a"}, {1, "b"}, {1, "c", 0, true}, {1, "d"}, {2, "e"}, {0, "f"}});
     m_man.SetShowChecked(0);
     m_man.RenumberAll();
-    EXPECT_EQ(Item("d")->GetItem().m_ordinal, 1); // c is hidden
+    EXPECT_EQ(m_man.GetOrdinal(Item("d")), 1); // c is hidden
     EXPECT_EQ(m_man.OrdinalPath(Item("e")), (std::vector<int32_t>{0, 1, 0}));
     EXPECT_EQ(m_man.GetLevelMark(0).widest, 1);
     EXPECT_EQ(m_man.GetLevelMark(1).widest, 1);
@@ -270,15 +270,15 @@ TEST_F(OutlineManItemOpsTest, RenumberingGivesVisibleSiblingsOrdinalsAndGrowsMar
                                                                   {kNotifyLevelMarkGrew, 1}}));
     // A deletion renumbers the siblings and lets the mark it set shrink.
     Op(kOpDeleteNode, [&] { m_man.DeleteItem(Item("b")); });
-    EXPECT_EQ(Item("d")->GetItem().m_ordinal, 0);
+    EXPECT_EQ(m_man.GetOrdinal(Item("d")), 0);
     EXPECT_EQ(m_man.GetLevelMark(1).widest, 0);
     // Creation renumbers the new item's siblings.
     Op(kOpCreateNode, [&] { m_man.CreateItem(Item("a")); }); // first child of a
-    EXPECT_EQ(Item("d")->GetItem().m_ordinal, 1);
+    EXPECT_EQ(m_man.GetOrdinal(Item("d")), 1);
     EXPECT_EQ(m_man.GetLevelMark(1).widest, 1);
     // Undoing it renumbers again.
     ASSERT_TRUE(Undo());
-    EXPECT_EQ(Item("d")->GetItem().m_ordinal, 0);
+    EXPECT_EQ(m_man.GetOrdinal(Item("d")), 0);
 }
 
 TEST_F(OutlineManItemOpsTest, ShowHeadingsCollapsesTheLevelAndExpandsAbove) {
