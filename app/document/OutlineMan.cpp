@@ -56,6 +56,16 @@ void COutlineMan::OnUndoRecordDestroyed(void* context, int, CUndoRecord* record)
     // Only a deletion record owns its node: the node is out of the tree.
     if (self != nullptr && undo != nullptr && undo->m_kind == kUndoDeleted &&
         undo->m_node != nullptr) {
+        // A level mark must not name a destroyed node: a node made later at
+        // the same address would reset the mark when its children renumber.
+        for (TLevelMark& mark : self->m_levelMarks) {
+            for (const CTreeNode* n = mark.parent; n != nullptr; n = n->GetParentLink()) {
+                if (n == undo->m_node) {
+                    mark.parent = nullptr;
+                    break;
+                }
+            }
+        }
         self->m_tree.RemoveNode(undo->m_node);
         undo->m_node = nullptr;
     }

@@ -74,12 +74,14 @@ struct ItemState {
     std::string note;
     bool checked = false;
     uint32_t id = 0;
+    int drawingWidth = 0; // 0 without a drawing
     bool operator==(const ItemState&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const ItemState& s) {
     return os << "{" << s.level << " '" << s.text << "' note '" << s.note << "' "
-              << (s.checked ? "checked" : "-") << " id " << s.id << "}";
+              << (s.checked ? "checked" : "-") << " id " << s.id << " drawing " << s.drawingWidth
+              << "}";
 }
 
 // The tree in pre-order.
@@ -89,8 +91,8 @@ inline std::vector<ItemState> TreeState(COutlineMan& man) {
     for (CTreeNode* n = man.GetTree().GetRoot()->GetFirstChild(); n != nullptr;
          n = walker.NextPreorder(n)) {
         const COutlineItem& item = n->GetItem();
-        out.push_back(
-            {item.m_level, item.m_text.GetText(), item.m_note, item.m_checked, item.m_id});
+        out.push_back({item.m_level, item.m_text.GetText(), item.m_note, item.m_checked, item.m_id,
+                       item.m_drawingWidth});
     }
     return out;
 }
@@ -101,8 +103,12 @@ inline std::vector<ItemState> FileState(const std::string& path) {
     auto db = kvtool::LoadOutline(path);
     for (uint32_t i = 0; i < db->GetRecordset()->getSize(); ++i) {
         const kv_gen::COutlineRecord* r = db->getOutlineRecord(i);
+        int32_t width = 0;
+        int32_t height = 0;
+        if (r->HasDrawing())
+            r->GetDrawingSize(width, height);
         out.push_back({r->GetIndent(), r->GetText(), r->HasNote() ? r->GetNote() : "",
-                       r->GetChecked(), r->GetId()});
+                       r->GetChecked(), r->GetId(), width});
     }
     return out;
 }

@@ -281,6 +281,25 @@ TEST_F(OutlineManItemOpsTest, RenumberingGivesVisibleSiblingsOrdinalsAndGrowsMar
     EXPECT_EQ(m_man.GetOrdinal(Item("d")), 0);
 }
 
+TEST_F(OutlineManItemOpsTest, ALevelMarkForgetsAParentWhoseDeletionIsForgotten) {
+    OpenTree({{0, "a"}, {1, "b"}, {1, "c"}, {0, "d"}, {1, "e"}});
+    m_man.RenumberAll();
+    ASSERT_EQ(m_man.GetLevelMark(1).parent, Item("a"));
+    Op(kOpDeleteNode, [&] { m_man.DeleteItem(Item("a")); });
+    // While the deletion can be undone, the node lives on in its record.
+    EXPECT_NE(m_man.GetLevelMark(1).parent, nullptr);
+    m_man.GetUndo()->Clear(); // destroys the deleted nodes
+    EXPECT_EQ(m_man.GetLevelMark(1).parent, nullptr);
+    EXPECT_EQ(m_man.GetLevelMark(1).widest, 1);
+    // The mark stays with the widest list until one wider comes.
+    Op(kOpCreateNode, [&] { m_man.CreateItem(Item("e")); });
+    EXPECT_EQ(m_man.GetLevelMark(1).widest, 1);
+    EXPECT_EQ(m_man.GetLevelMark(1).parent, nullptr);
+    Op(kOpCreateNode, [&] { m_man.CreateItem(Item("e")); });
+    EXPECT_EQ(m_man.GetLevelMark(1).widest, 2);
+    EXPECT_EQ(m_man.GetLevelMark(1).parent, Item("d"));
+}
+
 TEST_F(OutlineManItemOpsTest, ShowHeadingsCollapsesTheLevelAndExpandsAbove) {
     struct Case {
         int level;

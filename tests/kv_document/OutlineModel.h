@@ -19,12 +19,14 @@ struct ModelItem {
     std::string note;
     bool checked = false;
     bool expanded = true;
+    int drawingWidth = 0; // 0 without a drawing
     bool operator==(const ModelItem&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const ModelItem& m) {
     return os << "{" << m.level << " '" << m.text << "' note '" << m.note << "' "
-              << (m.checked ? "checked" : "-") << (m.expanded ? " expanded" : " collapsed") << "}";
+              << (m.checked ? "checked" : "-") << (m.expanded ? " expanded" : " collapsed")
+              << " drawing " << m.drawingWidth << "}";
 }
 
 class OutlineModel {

@@ -222,6 +222,9 @@ protected:
             m_tree.RemoveChildren(m_nodes[model[i].key]);
             model.erase(model.begin() + static_cast<long>(i) + 1,
                         model.begin() + static_cast<long>(end));
+        } else if (op >= 94) { // check or uncheck a linked node
+            CTreeNode* n = m_nodes[model[m_rng() % model.size()].key];
+            m_tree.UpdateItem(n, [](COutlineItem& item) { item.m_checked = !item.m_checked; });
         } else { // sort the children of a node or of the root
             CTreeNode* parent = AnyParent(model);
             const bool ascending = m_rng() % 2 == 0;
@@ -244,6 +247,38 @@ protected:
             for (const Flat& child : children)
                 sorted.insert(sorted.end(), child.begin(), child.end());
             std::copy(sorted.begin(), sorted.end(), model.begin() + static_cast<long>(begin));
+        }
+    }
+
+    // What an owner keeps per child with the tree's help: the place among
+    // unchecked siblings (-1 for a checked child). Every child before a
+    // list's stale child must still have the value it was given, and every
+    // list must count its checked children.
+    void CheckCountsAndStaleChildren(CTreeNode* list) {
+        int checked = 0;
+        int unchecked = 0;
+        bool upToDate = list->GetStaleChild() == nullptr;
+        bool metStale = false;
+        for (CTreeNode* c = list->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
+            metStale = metStale || c == list->GetStaleChild();
+            const int expected = c->GetItem().m_checked ? -1 : unchecked;
+            if (upToDate || !metStale) {
+                ASSERT_EQ(c->GetItem().m_ordinal, expected) << "child of " << list->GetItem().m_id;
+            }
+            (c->GetItem().m_checked ? checked : unchecked) += 1;
+        }
+        ASSERT_TRUE(upToDate || metStale) << "stale child not among the children";
+        ASSERT_EQ(list->GetMarkedChildCount(), checked);
+    }
+    // Brings some lists up to date, whole or for a first part only.
+    void BringSomeUpToDate(const Flat& model) {
+        for (int k = 0; k < 3 && !model.empty(); ++k) {
+            CTreeNode* list = k == 0 ? m_tree.GetRoot() : m_nodes[model[m_rng() % model.size()].key];
+            const int upTo = static_cast<int>(m_rng() % (list->GetChildCount() + 1));
+            CTreeNode* c = list->GetFirstChild();
+            for (int unchecked = 0, i = 0; i < upTo; ++i, c = c->GetNextSibling())
+                c->GetItem().m_ordinal = c->GetItem().m_checked ? -1 : unchecked++;
+            m_tree.SetStaleChild(list == m_tree.GetRoot() ? nullptr : list, c);
         }
     }
 
@@ -270,6 +305,10 @@ TEST_F(TreeRandomTest, OperationsMatchAPlainModel) {
             Step(model);
             const Flat flat = Flatten();
             ASSERT_EQ(flat, model) << "after step " << step;
+            ASSERT_NO_FATAL_FAILURE(CheckCountsAndStaleChildren(m_tree.GetRoot()));
+            for (const Entry& e : model)
+                ASSERT_NO_FATAL_FAILURE(CheckCountsAndStaleChildren(m_nodes[e.key]));
+            BringSomeUpToDate(model);
             for (auto& [key, node] : m_detached)
                 ASSERT_EQ(COutlineTree::SubtreeSize(node),
                           static_cast<int>(m_detachedModel[key].size()));
