@@ -80,6 +80,29 @@ void BM_CreateThenDelete(benchmark::State& state) {
     }
 }
 
+// As above, and after each of the two operations the numbers of a screenful
+// of items from the changed place on are read, as a view paints them: the
+// ordinals that the step after a change left to be brought up to date.
+void BM_CreateThenDeleteShowingNumbers(benchmark::State& state) {
+    COutlineMan& man = Outline(state.range(0));
+    CTreeNode* item = MiddleItem(man, state.range(1) != 0);
+    auto paint = [&](CTreeNode* from) {
+        int64_t sum = 0;
+        int lines = 0;
+        for (CTreeNode* n = from; n != nullptr && lines < 40; n = man.GetWalker().NextVisible(n), ++lines)
+            for (int32_t ordinal : man.OrdinalPath(n))
+                sum += ordinal;
+        benchmark::DoNotOptimize(sum);
+    };
+    for (auto _ : state) {
+        CTreeNode* made = nullptr;
+        AsUserOperation(man, kOpCreateNode, false, [&] { made = man.CreateItem(item); });
+        paint(made);
+        AsUserOperation(man, kOpDeleteNode, false, [&] { man.DeleteItem(made); });
+        paint(item);
+    }
+}
+
 void BM_IndentThenOutdent(benchmark::State& state) {
     COutlineMan& man = Outline(state.range(0));
     CTreeNode* item = MiddleItem(man, state.range(1) != 0);
@@ -105,6 +128,21 @@ void BM_CheckTwice(benchmark::State& state) {
         AsUserOperation(man, kOpCheck, false, [&] { man.ToggleCheck(item); });
         AsUserOperation(man, kOpCheck, false, [&] { man.ToggleCheck(item); });
     }
+}
+
+// Checking an item while checked items are hidden hides it: its later
+// siblings move up a place.
+void BM_CheckTwiceHidingChecked(benchmark::State& state) {
+    COutlineMan& man = Outline(state.range(0));
+    CTreeNode* item = MiddleItem(man, state.range(1) != 0);
+    man.SetShowChecked(0);
+    man.RenumberAll();
+    for (auto _ : state) {
+        AsUserOperation(man, kOpCheck, false, [&] { man.ToggleCheck(item); });
+        AsUserOperation(man, kOpCheck, false, [&] { man.ToggleCheck(item); });
+    }
+    man.SetShowChecked(1);
+    man.RenumberAll();
 }
 
 void BM_TypeThenBackspace(benchmark::State& state) {
@@ -151,9 +189,11 @@ void BM_SortAllAscendingThenDescending(benchmark::State& state) {
 // Second argument: 0 a nested item, 1 a top-level item.
 #define KV_ITEMS ArgsProduct({{1'000, 10'000, 100'000}, {0, 1}})
 BENCHMARK(BM_CreateThenDelete)->KV_ITEMS->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateThenDeleteShowingNumbers)->KV_ITEMS->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IndentThenOutdent)->KV_ITEMS->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveDownThenUp)->KV_ITEMS->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckTwice)->KV_ITEMS->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckTwiceHidingChecked)->KV_ITEMS->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypeThenBackspace)->KV_ITEMS->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DuplicateThenDelete)->KV_ITEMS->Unit(benchmark::kMicrosecond);
 #define KV_SIZES Arg(1'000)->Arg(10'000)->Arg(100'000)

@@ -4,6 +4,7 @@
 #include "kv_fileio/StringTable.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -49,7 +50,13 @@ CDBRecord* CDBRecordset::AppendForRead() {
 }
 
 CDBRecordset::iterator CDBRecordset::GetRowPos(CDBRecord* record) {
-    return std::find(m_rows.begin(), m_rows.end(), record);
+    // Where it was appended or read, unless rows before it went; otherwise
+    // from the end, where the records an editor just made are.
+    const uint32_t index = record != nullptr ? record->GetIndex() : CDBRecord::kNoIndex;
+    if (index < m_rows.size() && m_rows[index] == record)
+        return m_rows.begin() + index;
+    const auto found = std::find(m_rows.rbegin(), m_rows.rend(), record);
+    return found == m_rows.rend() ? m_rows.end() : std::prev(found.base());
 }
 
 CDBRecord* CDBRecordset::InsertBefore(CDBRecord* record) {
