@@ -71,18 +71,9 @@ void COutlineMan::RenumberAfterChange(CTreeNode* parent) {
 int32_t COutlineMan::GetOrdinal(CTreeNode* item) {
     CTreeNode* list = item->GetParentLink();
     CTreeNode* stale = list != nullptr ? list->GetStaleChild() : nullptr;
-    if (stale == nullptr || m_walker.IsHidden(item))
+    if (stale == nullptr || m_walker.IsHidden(item) ||
+        COutlineTree::OrderOfSiblings(item, stale) < 0)
         return item->GetItem().m_ordinal;
-    // Is the item before the first stale sibling (and so up to date)? Walk
-    // on from both; the walk that meets the other started earlier.
-    for (CTreeNode *fromItem = item, *fromStale = stale;;) {
-        if (fromStale == item)
-            break;
-        if (fromItem == stale || fromStale == nullptr)
-            return item->GetItem().m_ordinal;
-        fromItem = fromItem != nullptr ? fromItem->GetNextSibling() : nullptr;
-        fromStale = fromStale->GetNextSibling();
-    }
     CTreeNode* before = m_walker.PrevVisibleSibling(stale);
     int32_t ordinal = before != nullptr ? before->GetItem().m_ordinal + 1 : 0;
     for (CTreeNode* c = stale; c != item->GetNextSibling(); c = c->GetNextSibling()) {

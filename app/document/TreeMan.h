@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <concepts>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -203,21 +204,32 @@ public:
         }
         if (stale == child || stale == p->m_firstChild)
             return;
-        // Which comes first: walk on from both; the one whose walk meets the
-        // other is earlier. Past a few hundred steps, call the whole list stale.
-        const CTreeNode* fromStale = stale;
-        const CTreeNode* fromChild = child;
-        for (int step = 0; step < kOrderSearchSteps; ++step) {
-            fromStale = fromStale->m_nextSibling;
-            fromChild = fromChild->m_nextSibling;
-            if (fromStale == child || fromChild == nullptr)
-                return;
-            if (fromChild == stale || fromStale == nullptr) {
-                p->m_staleChild = child;
-                return;
-            }
+        // Past a few hundred steps apart, the whole list is called stale.
+        const int order = OrderOfSiblings(child, stale, kOrderSearchSteps);
+        if (order != 1)
+            p->m_staleChild = order < 0 ? child : p->m_firstChild;
+    }
+    // Which of two children of one node comes first: -1 for a, 1 for b; 0
+    // for the same node, or when neither was found within `maxSteps` steps.
+    // Takes as many steps as they are apart, or as the later one is from
+    // the end when that is fewer.
+    static int OrderOfSiblings(const CTreeNode* a, const CTreeNode* b,
+                               int maxSteps = std::numeric_limits<int>::max()) {
+        if (a == b)
+            return 0;
+        // Walk on from both: the walk that meets the other, or the other
+        // walk running off the end, tells which started earlier.
+        const CTreeNode* fromA = a;
+        const CTreeNode* fromB = b;
+        for (int step = 0; step < maxSteps; ++step) {
+            fromA = fromA->m_nextSibling;
+            fromB = fromB->m_nextSibling;
+            if (fromA == b || fromB == nullptr)
+                return -1;
+            if (fromB == a || fromA == nullptr)
+                return 1;
         }
-        p->m_staleChild = p->m_firstChild;
+        return 0;
     }
 
     // The node itself or its ancestor that is a direct child of the root.

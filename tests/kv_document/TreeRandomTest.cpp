@@ -269,6 +269,20 @@ protected:
         }
         ASSERT_TRUE(upToDate || metStale) << "stale child not among the children";
         ASSERT_EQ(list->GetMarkedChildCount(), checked);
+        // Which of two children comes first, with and without a step limit.
+        std::vector<CTreeNode*> children;
+        for (CTreeNode* c = list->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
+            children.push_back(c);
+        for (int k = 0; k < 4 && !children.empty(); ++k) {
+            const size_t i = m_rng() % children.size();
+            const size_t j = m_rng() % children.size();
+            const int order = i < j ? -1 : i > j ? 1 : 0;
+            ASSERT_EQ(COutlineTree::OrderOfSiblings(children[i], children[j]), order);
+            const size_t apart = i < j ? j - i : i - j;
+            const size_t fromEnd = children.size() - 1 - std::max(i, j);
+            const int limited = COutlineTree::OrderOfSiblings(children[i], children[j], 2);
+            ASSERT_EQ(limited, std::min(apart, fromEnd + 1) <= 2 ? order : 0);
+        }
     }
     // Brings some lists up to date, whole or for a first part only.
     void BringSomeUpToDate(const Flat& model) {
