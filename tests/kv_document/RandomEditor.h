@@ -33,8 +33,8 @@ inline std::string Folded(std::string text) {
 
 // Random operations applied to the manager and to the model side by side.
 // With `recorded` only operations that make undo records or change nothing
-// that undo restores (expansion, find) are chosen; without it sorting, notes
-// and drawings join them.
+// that undo restores (expansion, find) are chosen; without it sorting, notes,
+// drawings and the item to go on with after deletions join them.
 class RandomEditor {
 public:
     RandomEditor(COutlineMan& man, uint64_t seed) : m_man(man), m_rng(seed) {
@@ -86,7 +86,7 @@ public:
         const int i = Pick(count);
         CTreeNode* n = NodeAt(i);
         static const char* const kTexts[] = {"x", "word", "two\r\nlines", "\xe9t\xe9", " "};
-        switch (Pick(m_recorded ? 16 : 20)) {
+        switch (Pick(m_recorded ? 16 : 21)) {
         case 0:
         case 1: {
             bool ok = false;
@@ -203,7 +203,34 @@ public:
             m_model.At(i).drawingWidth = width;
             break;
         }
+        case 20:
+            EnsureSomething(n);
+            break;
         }
+    }
+
+    // The first shown top-level item, null, or any other item; a fresh empty
+    // item (collapsed, as never read from its record) goes to the end.
+    void EnsureSomething(CTreeNode* n) {
+        int first = -1;
+        for (int k = 0; k < m_model.Size() && first < 0; k = m_model.End(k))
+            first = m_model.Hidden(k) ? -1 : k;
+        const int choice = Pick(3);
+        CTreeNode* item = choice == 0 ? nullptr : choice == 1 && first >= 0 ? NodeAt(first) : n;
+        const int index = item != nullptr ? IndexOf(item) : -1;
+        int expected = -2; // none
+        if (item == nullptr && first < 0) {
+            expected = m_model.Size();
+        } else if (item != nullptr && index == first) {
+            int next = m_model.NextSibling(first);
+            while (next >= 0 && m_model.Hidden(next))
+                next = m_model.NextSibling(next);
+            expected = next >= 0 ? next : m_model.Size();
+        }
+        if (expected == m_model.Size())
+            m_model.items.push_back(ModelItem{0, "", "", false, false});
+        CTreeNode* got = m_man.EnsureItem(item);
+        ASSERT_EQ(got, expected >= 0 ? NodeAt(expected) : nullptr);
     }
 
     void FindSomething(int i, CTreeNode* n) {
