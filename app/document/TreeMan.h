@@ -120,17 +120,18 @@ public:
         CTreeNode* p = node->m_parent;
         if (IsInTree(p))
             m_nodeCount -= SubtreeSize(node);
-        if (p->m_staleChild == node)
-            p->m_staleChild = node->m_nextSibling;
-        else
-            MarkStaleFrom(node->m_nextSibling);
         p->m_markedChildCount -= IsMarked(node) ? 1 : 0;
-        (node->m_prevSibling ? node->m_prevSibling->m_nextSibling : p->m_firstChild) =
-            node->m_nextSibling;
-        (node->m_nextSibling ? node->m_nextSibling->m_prevSibling : p->m_lastChild) =
-            node->m_prevSibling;
+        CTreeNode* next = node->m_nextSibling;
+        (node->m_prevSibling ? node->m_prevSibling->m_nextSibling : p->m_firstChild) = next;
+        (next ? next->m_prevSibling : p->m_lastChild) = node->m_prevSibling;
         --p->m_childCount;
         node->m_parent = node->m_prevSibling = node->m_nextSibling = nullptr;
+        // Only now, so that a list called stale as a whole starts at a child
+        // that is still in it.
+        if (p->m_staleChild == node)
+            p->m_staleChild = next;
+        else
+            MarkStaleFrom(next);
     }
     // Unlinks the node (when linked) and destroys it with its subtree.
     void RemoveNode(CTreeNode* node) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,57 @@ TEST(TreeManTest, SortChildren) {
     EXPECT_THAT(Children(tree, p), ElementsAre("e", "d", "c", "b", "a"));
     EXPECT_TRUE(tree.SortChildren(nullptr, true)); // the root's children
     EXPECT_EQ(tree.GetNodeCount(), 6);
+}
+
+} // namespace
+
+namespace {
+
+// The place of the list's stale child, -1 for none, -2 for a node that is
+// not among the children.
+int StalePlace(const Tree& tree) {
+    const Node* stale = tree.GetRoot()->GetStaleChild();
+    int place = 0;
+    for (const Node* c = tree.GetRoot()->GetFirstChild(); c != nullptr; c = c->GetNextSibling(), ++place)
+        if (c == stale)
+            return place;
+    return stale == nullptr ? -1 : -2;
+}
+
+// In a list too long to tell which of two children comes first, the whole
+// list goes stale; after an unlink that must start at a child still there.
+TEST(TreeManTest, AListTooLongToOrderGoesStaleFromAChildStillInIt) {
+    struct Case {
+        int change;    // the child unlinked, or linked before (negative: -1 - place)
+        int stale;     // where the stale child was
+        int expected;  // where it is afterwards
+    };
+    const Case cases[] = {
+        {0, 400, 0},    // the first child goes: the new first is stale
+        {1, 400, 0},    // too far apart both ways: all of the list
+        {390, 400, 390}, // close: from the child after the one that went
+        {500, 400, 400}, // after the stale child: nothing changes
+        {-1 - 100, 400, 0}, // a new child far from the stale one
+        {-1 - 300, 700, 300}, // far, but the stale child is near the end
+        {-1 - 650, 700, 650},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("change " + std::to_string(c.change) + " stale " + std::to_string(c.stale));
+        Tree tree;
+        std::vector<Node*> children;
+        for (int i = 0; i < 800; ++i)
+            children.push_back(Add(tree, nullptr, "n"));
+        tree.SetStaleChild(nullptr, children[static_cast<size_t>(c.stale)]);
+        std::unique_ptr<Node> unlinked;
+        if (c.change >= 0) {
+            tree.Unlink(children[static_cast<size_t>(c.change)]);
+            unlinked.reset(children[static_cast<size_t>(c.change)]);
+        } else {
+            Node* before = children[static_cast<size_t>(-1 - c.change)];
+            EXPECT_NE(tree.NewAfter(nullptr, before->GetPrevSibling()), nullptr);
+        }
+        EXPECT_EQ(StalePlace(tree), c.expected);
+    }
 }
 
 } // namespace
