@@ -242,7 +242,9 @@ public:
         const std::string needle = source.substr(from, 1 + static_cast<size_t>(Pick(4)));
         if (needle.find('\r') != std::string::npos)
             return;
-        const int32_t flags = (Pick(2) == 0 ? kFindUp : 0) | (Pick(2) == 0 ? kFindMatchCase : 0);
+        // One draw per statement: a seed gives the same edits with any compiler.
+        const int32_t upward = Pick(2) == 0 ? kFindUp : 0;
+        const int32_t flags = upward | (Pick(2) == 0 ? kFindMatchCase : 0);
         const bool matchCase = (flags & kFindMatchCase) != 0;
         const std::string sought = matchCase ? needle : Folded(needle);
         CTreeNode* found = nullptr;
@@ -310,7 +312,8 @@ public:
     void EditGroup(int& operations) {
         {
             const int count = 1 + Pick(4);
-            m_man.GetUndo()->BeginGroup(Pick(34), Pick(4) == 0);
+            const int type = Pick(34);
+            m_man.GetUndo()->BeginGroup(type, Pick(4) == 0);
             for (int i = 0; i < count && operations > 0; ++i, --operations) {
                 ASSERT_NO_FATAL_FAILURE(Edit());
                 ASSERT_EQ(ModelOfTree(m_man), m_model.items) << "after operation " << operations;
