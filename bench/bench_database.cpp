@@ -1,6 +1,6 @@
 // Writing and reading back a database of 100,000 records of about 100 bytes,
 // through files on disk (a new file, then a whole-file update).
-#include "../tests/kv_fileio/TestDatabase.h"
+#include "TestDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

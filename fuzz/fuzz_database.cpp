@@ -1,6 +1,6 @@
 // Opens arbitrary bytes as a database of the test kind, reads every header
 // and every row, and writes the result back to a memory file.
-#include "../tests/kv_fileio/TestDatabase.h"
+#include "TestDatabase.h"
 
 #include "kv_fileio/MemFile.h"
 
