@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include "kv_fileio/MemFile.h"
+#include "kv_fileio/StringTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             db.ReadHeaderInfo();
         } catch (CException* e) {
             // An older slot size: read it the way the upgrade does.
-            if (e->GetErrNumber() != 19)
+            if (e->GetErrNumber() != kErrHeaderSizeChanged)
                 throw;
             e->Delete();
             db.GetHeaderManager().SetReportSizeProblem(0);

@@ -3,6 +3,7 @@
 // a save does, and writes the result to a memory file.
 #include "kv_fileio/MemFile.h"
 #include "kv_fileio/OutlineDB.h"
+#include "kv_fileio/StringTable.h"
 #include "kv_fileio/UnfiledCategory.h"
 
 #include <cstddef>
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             db.ReadHeaderInfo();
         } catch (CException* e) {
-            if (e->GetErrNumber() != 19) // smaller slots: read them as the upgrade does
+            if (e->GetErrNumber() !=
+                kErrHeaderSizeChanged) // smaller slots: read them as the upgrade does
                 throw;
             e->Delete();
             db.GetHeaderManager().SetReportSizeProblem(0);

@@ -1,6 +1,8 @@
 // Undo and redo: the replay of the history's records on the tree.
 #include "OutlineMan.h"
 
+#include "kv_fileio/LibraryErrors.h"
+
 #include <utility>
 
 using kv_gen::CException;
@@ -40,7 +42,7 @@ void COutlineMan::RestoreDeleted(CUndoDelete& record) {
     kv_gen::CDBRecordset& records = *m_database->GetRecordset();
     auto* bound = static_cast<COutlineRecord*>(records.Append());
     if (bound == nullptr)
-        throw new CException("Out of memory", 10);
+        kv_gen::ThrowOutOfMemory();
     try {
         if (record.m_record)
             *bound = *record.m_record;

@@ -1,18 +1,13 @@
 #include "kv_fileio/CategoryDB.h"
 
 #include "kv_fileio/FileFind.h"
+#include "kv_fileio/LibraryErrors.h"
 #include "kv_fileio/OutlineDB.h"
-#include "kv_fileio/StringTable.h"
 #include "kv_fileio/UnfiledCategory.h"
 
 #include <new>
 
 namespace kv_gen {
-namespace {
-constexpr uint32_t kNoFreeIdError = 18;
-constexpr uint32_t kMaxCategoriesError = 20;
-} // namespace
-
 CCategoryIterator::CCategoryIterator(const CCategoryDB* db, uint32_t row) : m_db(db), m_row(row) {
     FindFirst();
 }
@@ -44,7 +39,7 @@ CCategoryDB::~CCategoryDB() = default;
 
 void CCategoryDB::CheckDbInfo() {
     if (m_dbInfo.version > kVersion)
-        throw new CDBException(kStrDbVersionNewer, 3);
+        ThrowDBError(kErrDbVersionNewer);
 }
 
 void CCategoryDB::InitNewDatabase() {
@@ -76,7 +71,7 @@ void CCategoryDB::WriteExtraRows() {
 void CCategoryDB::CreateRecordset() {
     auto* recordset = new (std::nothrow) CCategoryRecordset;
     if (recordset == nullptr)
-        throw new CException(kStrOutOfMemory, 10);
+        ThrowOutOfMemory();
     delete m_pRecordset;
     m_pRecordset = recordset;
 }
@@ -86,7 +81,7 @@ CCategoryRecord* CCategoryDB::AddInFirstHole(const uint32_t* id, const char* nam
     CTime when = time != nullptr ? *time : CTime::GetTickCount();
     uint32_t row = FindFirstHole();
     if (row >= kMaxCategoryAmount)
-        throw new CException(kStrMaxCategories, kMaxCategoriesError);
+        ThrowLibraryError(kErrMaxCategories);
     uint32_t newId = id != nullptr ? *id : GetNewCategoryId();
     CCategoryRecord* record = GetByIndex(row);
     record->SetEmpty(false);
@@ -201,7 +196,7 @@ uint32_t CCategoryDB::GetNewCategoryId() {
     while (id <= kLastCategoryId && FindCategory(id) != nullptr)
         ++id;
     if (id > kLastCategoryId)
-        throw new CException(kStrNoFreeCategoryId, kNoFreeIdError);
+        ThrowLibraryError(kErrNoFreeCategoryId);
     m_lastCategoryId = id;
     return id;
 }
@@ -218,7 +213,7 @@ void CCategoryDB::setDesktopCategoryIDs() {
             continue;
         // More categories than ids only in a damaged list: the designed error.
         if (m_lastCategoryId >= kLastCategoryId)
-            throw new CException(kStrNoFreeCategoryId, kNoFreeIdError);
+            ThrowLibraryError(kErrNoFreeCategoryId);
         record->SetCategoryId(++m_lastCategoryId);
     }
 }

@@ -1,7 +1,7 @@
 #include "kv_fileio/CategoryRecordset.h"
 
 #include "kv_fileio/Exception.h"
-#include "kv_fileio/StringTable.h"
+#include "kv_fileio/LibraryErrors.h"
 
 #include <memory>
 #include <new>
@@ -11,7 +11,7 @@ namespace kv_gen {
 CDBRecord* CCategoryRecordset::NewRecord() {
     auto* record = new (std::nothrow) CCategoryRecord;
     if (record == nullptr)
-        throw new CException(kStrOutOfMemory, 10);
+        ThrowOutOfMemory();
     return record;
 }
 

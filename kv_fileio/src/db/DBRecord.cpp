@@ -2,8 +2,8 @@
 
 #include "kv_fileio/Exception.h"
 #include "kv_fileio/FileStream.h"
+#include "kv_fileio/LibraryErrors.h"
 #include "kv_fileio/Memory.h"
-#include "kv_fileio/StringTable.h"
 
 #include <cstring>
 
@@ -13,7 +13,7 @@ CDBRecord::CDBRecord() : m_manager(&m_pData, 0, false, 0, kMemBlock) {
     if (setTaggedValue<uint8_t>(m_manager, kFlagTagId, 0) != kTagOk ||
         setTaggedValue<uint8_t>(m_manager, kSortChangedTagId, 0) != kTagOk) {
         FreeData();
-        throw new CException(kStrOutOfMemory, 10);
+        ThrowOutOfMemory();
     }
 }
 
@@ -25,7 +25,7 @@ CDBRecord& CDBRecord::operator=(const CDBRecord& other) {
     if (this == &other)
         return *this;
     if (m_manager.assignCopy(other.m_pData, other.m_manager.size()) != 0)
-        throw new CException(kStrOutOfMemory, 10);
+        ThrowOutOfMemory();
     m_pos = kNoPos;
     return *this;
 }
@@ -41,23 +41,23 @@ void CDBRecord::Read(CFileStream& stream) {
     uint64_t position = stream.GetPosition();
     // The designed offset is 32-bit, with all ones meaning "not from a file".
     if (position >= kNoPos)
-        throw new CException(kStrFileReadError, 7);
+        ThrowReadError();
     m_pos = static_cast<uint32_t>(position);
 
     unsigned char marker[kStartTagLen];
     stream.Read(marker, kStartTagLen);
     if (std::memcmp(marker, kStartTag, kStartTagLen) != 0)
-        throw new CDBException(kStrMissingNewRecordId, 4);
+        ThrowDBError(kErrMissingNewRecordId);
     uint32_t length = 0;
     stream >> length;
     // Checked against the bytes really there before anything is allocated.
     if (length > stream.Remaining())
-        throw new CException(kStrFileReadError, 7);
+        ThrowReadError();
     unsigned char* block = nullptr;
     if (length > 0) {
         block = static_cast<unsigned char*>(MemoryAlloc(length));
         if (block == nullptr)
-            throw new CDBException(kStrOutOfMemory, 10);
+            ThrowDBError(kErrOutOfMemory);
         try {
             stream.Read(block, length);
         } catch (...) {
@@ -70,7 +70,7 @@ void CDBRecord::Read(CFileStream& stream) {
 
     stream.Read(marker, kEndTagLen);
     if (std::memcmp(marker, kEndTag, kEndTagLen) != 0)
-        throw new CDBException(kStrMissingEndRecordId, 5);
+        ThrowDBError(kErrMissingEndRecordId);
 }
 
 void CDBRecord::Write(CFileStream& stream) {

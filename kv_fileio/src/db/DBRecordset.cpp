@@ -1,7 +1,7 @@
 #include "kv_fileio/DBRecordset.h"
 
 #include "kv_fileio/Exception.h"
-#include "kv_fileio/StringTable.h"
+#include "kv_fileio/LibraryErrors.h"
 
 #include <algorithm>
 #include <iterator>
@@ -17,7 +17,7 @@ CDBRecordset::~CDBRecordset() {
 CDBRecord* CDBRecordset::NewRecord() {
     CDBRecord* record = new (std::nothrow) CDBRecord;
     if (record == nullptr)
-        throw new CException(kStrOutOfMemory, 10);
+        ThrowOutOfMemory();
     return record;
 }
 
@@ -32,7 +32,7 @@ CDBRecord* CDBRecordset::Place(iterator row, CDBRecord* record) {
         m_rows.insert(row, record);
     } catch (const std::bad_alloc&) {
         delete record;
-        throw new CException(kStrOutOfMemory, 10);
+        ThrowOutOfMemory();
     }
     return record;
 }

@@ -1,6 +1,7 @@
 #include "kv_fileio/DBVariant.h"
 
 #include "kv_fileio/Exception.h"
+#include "kv_fileio/LibraryErrors.h"
 #include "kv_fileio/Memory.h"
 #include "kv_fileio/StringTable.h"
 
@@ -99,7 +100,7 @@ void CDBVariant::AttachBinaryObj(unsigned char* block, uint32_t size, bool copy)
         if (size > 0) {
             held = static_cast<unsigned char*>(MemoryAlloc(size));
             if (held == nullptr)
-                throw new CException(kStrOutOfMemory, 10);
+                ThrowOutOfMemory();
             std::memcpy(held, block, size);
         }
     }

@@ -1,7 +1,7 @@
 #include "kv_fileio/Database.h"
 
 #include "kv_fileio/Exception.h"
-#include "kv_fileio/StringTable.h"
+#include "kv_fileio/LibraryErrors.h"
 
 #include <exception>
 #include <new>
@@ -77,7 +77,7 @@ void CDatabase::Close() {
 void CDatabase::CreateRecordset() {
     CDBRecordset* recordset = new (std::nothrow) CDBRecordset;
     if (recordset == nullptr)
-        throw new CException(kStrOutOfMemory, 10);
+        ThrowOutOfMemory();
     delete m_pRecordset;
     m_pRecordset = recordset;
 }
@@ -91,7 +91,7 @@ void CDatabase::ReadDbInfo() {
     TDbInfo info;
     *this >> info.checkCode >> info.version >> info.recordCount;
     if (info.checkCode != kDbCheckCode)
-        throw new CDBException(kStrBadCheckCode, 12);
+        ThrowDBError(kErrBadCheckCode);
     m_dbInfo = info;
     CheckDbInfo();
 }
@@ -126,7 +126,7 @@ void CDatabase::WriteAllHeaders() {
 void CDatabase::CheckCount(uint64_t count, uint64_t itemSize) {
     uint64_t left = Remaining();
     if (itemSize > 0 && count > left / itemSize)
-        throw new CException(kStrFileReadError, 7);
+        ThrowReadError();
 }
 
 void CDatabase::ReadRows() {

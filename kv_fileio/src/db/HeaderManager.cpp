@@ -2,18 +2,12 @@
 
 #include "kv_fileio/Exception.h"
 #include "kv_fileio/FileStream.h"
-#include "kv_fileio/StringTable.h"
+#include "kv_fileio/LibraryErrors.h"
 
 #include <algorithm>
 
 namespace kv_gen {
 namespace {
-[[noreturn]] void ThrowReadError() {
-    throw new CException(kStrFileReadError, 7);
-}
-[[noreturn]] void ThrowSizeChanged() {
-    throw new CException(kStrHeaderSizeChanged, 19);
-}
 
 void WriteZeros(CFileStream& stream, uint64_t count) {
     static const unsigned char zeros[1024] = {};
@@ -174,7 +168,7 @@ void CHeaderManager::AddRegistered() {
         file.header = registered.header;
         registered.present = true;
         if (registered.record.size > file.record.size && m_reportSizeProblem)
-            ThrowSizeChanged();
+            ThrowLibraryError(kErrHeaderSizeChanged);
     }
 }
 
@@ -184,7 +178,7 @@ void CHeaderManager::ResizeHeaders() {
         if (i < 0 || registered.record.size <= m_fileHeaders[i].record.size)
             continue;
         if (m_reportSizeProblem)
-            ThrowSizeChanged();
+            ThrowLibraryError(kErrHeaderSizeChanged);
         m_fileHeaders[i].record.size = registered.record.size;
     }
 }
@@ -223,7 +217,7 @@ void CHeaderManager::WriteHeader(CFileStream& stream, uint16_t id) {
 void CHeaderManager::WriteHeadersInfo(CFileStream& stream) {
     size_t count = m_fileHeaders.size() + CountNonPresent();
     if (count > UINT16_MAX)
-        throw new CException(kStrFileWriteError, 8);
+        ThrowWriteError();
     stream.Seek(m_startPos, CFile::begin);
     stream << static_cast<uint16_t>(count);
     for (const THeaderInfo& info : m_fileHeaders)

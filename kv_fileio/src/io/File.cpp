@@ -1,9 +1,9 @@
 #include "kv_fileio/File.h"
 
-#include "kv_fileio/FileSystem.h"
-#include "kv_fileio/OsError.h"
-#include "kv_fileio/StringTable.h"
 #include "StatAttributes.h"
+#include "kv_fileio/FileSystem.h"
+#include "kv_fileio/LibraryErrors.h"
+#include "kv_fileio/OsError.h"
 
 #include <cerrno>
 #include <climits>
@@ -20,14 +20,13 @@ constexpr unsigned kShareMask = 0x70;
 // flock operation for the sharing bits; 0 means no lock.
 int LockFor(unsigned flags) {
     switch (flags & kShareMask) {
-    case CFile::kShareDenyNone: return 0;
-    case CFile::kShareDenyWrite: return LOCK_SH;
-    default: return LOCK_EX;
+    case CFile::kShareDenyNone:
+        return 0;
+    case CFile::kShareDenyWrite:
+        return LOCK_SH;
+    default:
+        return LOCK_EX;
     }
-}
-
-[[noreturn]] void ThrowString(unsigned id, uint32_t errNumber) {
-    throw new CException(id, errNumber);
 }
 
 // The full name of a path: absolute, with "." and ".." resolved where the
@@ -53,7 +52,9 @@ void FillStatus(const struct stat& st, const char* name, CFileStatus& status) {
 
 } // namespace
 
-CFile::~CFile() { Close(); }
+CFile::~CFile() {
+    Close();
+}
 
 int CFile::Open(const char* name, unsigned flags) {
     Close();
@@ -62,9 +63,15 @@ int CFile::Open(const char* name, unsigned flags) {
 
     int oflags = O_CLOEXEC; // a child process must never keep our locks
     switch (flags & kAccessMask) {
-    case kModeWrite: oflags |= O_WRONLY; break;
-    case kModeReadWrite: oflags |= O_RDWR; break;
-    default: oflags |= O_RDONLY; break;
+    case kModeWrite:
+        oflags |= O_WRONLY;
+        break;
+    case kModeReadWrite:
+        oflags |= O_RDWR;
+        break;
+    default:
+        oflags |= O_RDONLY;
+        break;
     }
     bool create = (flags & kModeCreate) != 0;
     bool truncate = create && (flags & kModeNoTruncate) == 0;
@@ -97,7 +104,9 @@ void CFile::Close() {
     m_handle = kInvalidHandle;
 }
 
-void CFile::SetFilePath(const char* name) { m_path = name; }
+void CFile::SetFilePath(const char* name) {
+    m_path = name;
+}
 
 unsigned CFile::Write(const void* buffer, unsigned count) {
     CFileSystem& fs = CFileSystem::Current();
@@ -121,7 +130,7 @@ unsigned CFile::Read(void* buffer, unsigned count) {
     while (done < count) {
         ssize_t n = fs.Read(m_handle, bytes + done, count - done);
         if (n <= 0)
-            ThrowString(kStrFileReadError, 7);
+            ThrowReadError();
         done += static_cast<unsigned>(n);
     }
     return count;
@@ -130,23 +139,23 @@ unsigned CFile::Read(void* buffer, unsigned count) {
 int64_t CFile::Seek(int64_t offset, unsigned origin) {
     int whence = origin == begin ? SEEK_SET : origin == current ? SEEK_CUR : SEEK_END;
     if (origin > end)
-        ThrowString(kStrFileIO, 9);
+        ThrowFileIOError();
     off_t position = CFileSystem::Current().Seek(m_handle, offset, whence);
     if (position < 0)
-        ThrowString(kStrFileIO, 9);
+        ThrowFileIOError();
     return position;
 }
 
 uint64_t CFile::GetPosition() {
     off_t position = CFileSystem::Current().Seek(m_handle, 0, SEEK_CUR);
     if (position < 0)
-        ThrowString(kStrFileIO, 9);
+        ThrowFileIOError();
     return static_cast<uint64_t>(position);
 }
 
 void CFile::Flush() {
     if (m_handle != kInvalidHandle && CFileSystem::Current().Sync(m_handle) == -1)
-        ThrowString(kStrFileWriteError, 8);
+        ThrowWriteError();
 }
 
 void CFile::SetLength(uint64_t n) {
@@ -158,7 +167,7 @@ void CFile::SetLength(uint64_t n) {
 uint64_t CFile::GetLength() {
     struct stat st {};
     if (CFileSystem::Current().FStat(m_handle, &st) == -1)
-        ThrowString(kStrFileIO, 9);
+        ThrowFileIOError();
     return static_cast<uint64_t>(st.st_size);
 }
 

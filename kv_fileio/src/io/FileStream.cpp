@@ -1,6 +1,7 @@
 #include "kv_fileio/FileStream.h"
 
 #include "kv_fileio/ByteOrder.h"
+#include "kv_fileio/LibraryErrors.h"
 #include "kv_fileio/StringTable.h"
 
 namespace kv_gen {
@@ -8,10 +9,11 @@ namespace {
 // Marks a stored _String: 4 bytes before its length.
 constexpr uint32_t kStringMarker = 0x0000FFFF;
 
-[[noreturn]] void ThrowReadError() { throw new CException(kStrFileReadError, 7); }
 } // namespace
 
-CFileStream::~CFileStream() { Close(); }
+CFileStream::~CFileStream() {
+    Close();
+}
 
 int CFileStream::Open(const char* name, unsigned flags) {
     Close();
@@ -55,7 +57,7 @@ void CFileStream::Read(void* buffer, unsigned count) {
 
 void CFileStream::Write(const void* buffer, unsigned count) {
     if (m_file == nullptr)
-        throw new CException(kStrFileWriteError, 8);
+        ThrowWriteError();
     m_file->Write(buffer, count);
 }
 
@@ -74,7 +76,7 @@ CFileStream& CFileStream::operator>>(bool& v) {
 
 CFileStream& CFileStream::operator<<(const _String& v) {
     if (v.size() > UINT32_MAX)
-        throw new CException(kStrFileWriteError, 8);
+        ThrowWriteError();
     Put(kStringMarker);
     Put(static_cast<uint32_t>(v.size()));
     Write(v.data(), static_cast<unsigned>(v.size()));

@@ -1,7 +1,7 @@
 #include "kv_fileio/MemFile.h"
 
+#include "kv_fileio/LibraryErrors.h"
 #include "kv_fileio/Memory.h"
-#include "kv_fileio/StringTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +11,6 @@ namespace kv_gen {
 namespace {
 constexpr uint64_t kMaxSize = std::numeric_limits<uint32_t>::max();
 
-[[noreturn]] void ThrowOutOfMemory() { throw new CException(kStrOutOfMemory, 10); }
 } // namespace
 
 MemFile::MemFile(uint32_t growStep) : m_growStep(growStep) {}
@@ -20,7 +19,9 @@ MemFile::MemFile(unsigned char* block, uint32_t size, uint32_t growStep) : m_gro
     Attach(block, size, growStep);
 }
 
-MemFile::~MemFile() { Close(); }
+MemFile::~MemFile() {
+    Close();
+}
 
 void MemFile::Attach(unsigned char* block, uint32_t size, uint32_t growStep) {
     if (m_autoDelete && m_buffer != nullptr && m_buffer != block)
@@ -47,13 +48,17 @@ void MemFile::Close() {
     m_buffer = nullptr;
 }
 
-unsigned char* MemFile::Alloc(uint32_t size) { return static_cast<unsigned char*>(MemoryAlloc(size)); }
+unsigned char* MemFile::Alloc(uint32_t size) {
+    return static_cast<unsigned char*>(MemoryAlloc(size));
+}
 
 unsigned char* MemFile::Realloc(unsigned char* block, uint32_t size) {
     return static_cast<unsigned char*>(MemoryRealloc(block, size));
 }
 
-void MemFile::Free(unsigned char* block) { MemoryFree(block); }
+void MemFile::Free(unsigned char* block) {
+    MemoryFree(block);
+}
 
 void MemFile::GrowFile(uint64_t newLength) {
     if (newLength <= m_bufferSize)
@@ -108,10 +113,17 @@ unsigned MemFile::Read(void* buffer, unsigned count) {
 int64_t MemFile::Seek(int64_t offset, unsigned origin) {
     int64_t base;
     switch (origin) {
-    case begin: base = 0; break;
-    case current: base = m_position; break;
-    case end: base = m_fileSize; break;
-    default: return -1;
+    case begin:
+        base = 0;
+        break;
+    case current:
+        base = m_position;
+        break;
+    case end:
+        base = m_fileSize;
+        break;
+    default:
+        return -1;
     }
     int64_t target = base + offset;
     if (target < 0 || static_cast<uint64_t>(target) > kMaxSize)
@@ -131,7 +143,8 @@ void MemFile::SetLength(uint64_t n) {
 
 unsigned MemFile::GetBufferPtr(unsigned command, unsigned count, void** start, void** end) {
     switch (command) {
-    case 3: return 1;
+    case 3:
+        return 1;
     case 2: {
         uint64_t target = std::min<uint64_t>(uint64_t{m_position} + count, m_bufferSize);
         m_position = static_cast<uint32_t>(target);
@@ -149,9 +162,10 @@ unsigned MemFile::GetBufferPtr(unsigned command, unsigned count, void** start, v
     }
     default: {
         uint32_t first = std::min(m_position, m_fileSize);
-        uint32_t last = count == ~0u ? m_fileSize
-                                     : static_cast<uint32_t>(std::min<uint64_t>(
-                                           uint64_t{first} + count, m_fileSize));
+        uint32_t last =
+            count == ~0u
+                ? m_fileSize
+                : static_cast<uint32_t>(std::min<uint64_t>(uint64_t{first} + count, m_fileSize));
         *start = m_buffer + first;
         *end = m_buffer + last;
         m_position = last;

@@ -1,7 +1,7 @@
 #include "kv_fileio/ShadowFile.h"
 
 #include "kv_fileio/FileSystem.h"
-#include "kv_fileio/StringTable.h"
+#include "kv_fileio/LibraryErrors.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,12 +15,6 @@ constexpr size_t kBufferSize = 64 * 1024;
 constexpr uint64_t kUnknownPosition = UINT64_MAX;
 constexpr unsigned kAccessMask = 0x03;
 
-[[noreturn]] void ThrowReadError() {
-    throw new CException(kStrFileReadError, 7);
-}
-[[noreturn]] void ThrowWriteError() {
-    throw new CException(kStrFileWriteError, 8);
-}
 } // namespace
 
 CShadowFile::CShadowFile() = default;
@@ -215,10 +209,10 @@ int64_t CShadowFile::Seek(int64_t offset, unsigned origin) {
         base = static_cast<int64_t>(m_length);
         break;
     default:
-        throw new CException(kStrFileIO, 9);
+        ThrowFileIOError();
     }
     if (!m_open || (offset < 0 && -offset > base) || (offset > 0 && offset > INT64_MAX - base))
-        throw new CException(kStrFileIO, 9);
+        ThrowFileIOError();
     m_position = static_cast<uint64_t>(base + offset);
     return static_cast<int64_t>(m_position);
 }

@@ -1,7 +1,7 @@
 #include "kv_fileio/DeletedItems.h"
 
 #include "kv_fileio/ByteOrder.h"
-#include "kv_fileio/StringTable.h"
+#include "kv_fileio/LibraryErrors.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ void CDeletedItems::Read(CFileStream& stream) {
     stream >> count;
     // The count is a length like any other: 4 bytes per id must be there.
     if (uint64_t{count} * 4 > stream.Remaining())
-        throw new CException(kStrFileReadError, 7);
+        ThrowReadError();
     std::vector<uint8_t> bytes(size_t{count} * 4);
     if (count > 0)
         stream.Read(bytes.data(), static_cast<unsigned>(bytes.size()));

@@ -1,6 +1,6 @@
 #include "kv_fileio/OutlineDB.h"
 
-#include "kv_fileio/StringTable.h"
+#include "kv_fileio/LibraryErrors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,6 @@
 namespace kv_gen {
 namespace {
 // Error number that a registered header larger than the file's slot raises.
-constexpr uint32_t kHeaderSizeChangedError = 19;
 } // namespace
 
 COutlineDB::COutlineDB() : CDatabase(false) {
@@ -28,7 +27,7 @@ int COutlineDB::Open(const char* name, unsigned flags) {
     try {
         return CDatabase::Open(name, flags);
     } catch (CException* e) {
-        if (e->GetErrNumber() != kHeaderSizeChangedError)
+        if (e->GetErrNumber() != kErrHeaderSizeChanged)
             throw;
         e->Delete();
     }
@@ -58,17 +57,21 @@ int COutlineDB::Open(const char* name, unsigned flags) {
 
 void COutlineDB::CheckDbInfo() {
     if (m_dbInfo.version != kVersion)
-        throw new CDBException(kStrDbVersionNewer, 3);
+        ThrowDBError(kErrDbVersionNewer);
 }
 
-void COutlineDB::ReadExtraRows() { m_deletedItems.Read(*this); }
+void COutlineDB::ReadExtraRows() {
+    m_deletedItems.Read(*this);
+}
 
-void COutlineDB::WriteExtraRows() { m_deletedItems.Write(*this); }
+void COutlineDB::WriteExtraRows() {
+    m_deletedItems.Write(*this);
+}
 
 void COutlineDB::CreateRecordset() {
     auto* recordset = new (std::nothrow) COutlineRecordset;
     if (recordset == nullptr)
-        throw new CException(kStrOutOfMemory, 10);
+        ThrowOutOfMemory();
     delete m_pRecordset;
     m_pRecordset = recordset;
 }
@@ -90,7 +93,8 @@ void COutlineDB::SetOutlineFont(const LOGFONTA& font, uint32_t color) {
     stored.pitchAndFamily = font.lfPitchAndFamily;
     Private().SetStoredFontInfo(stored);
     char face[kLfFaceSize + 1] = {};
-    std::memcpy(face, font.lfFaceName, kLfFaceSize); // a face name without terminator stays in bounds
+    std::memcpy(face, font.lfFaceName,
+                kLfFaceSize); // a face name without terminator stays in bounds
     Private().SetFontName(face);
     Private().SetFontColor(color);
 }
@@ -155,7 +159,9 @@ bool COutlineDB::comparePrivateHeader(const COutlineDB& other) const {
            GetOutlineTitle() == other.GetOutlineTitle();
 }
 
-void COutlineDB::Delete(CDBRecord* record) { GetRecordset()->Delete(record); }
+void COutlineDB::Delete(CDBRecord* record) {
+    GetRecordset()->Delete(record);
+}
 
 void COutlineDB::DeleteAll(bool remember) {
     m_deletedItems.Clear();

@@ -1,7 +1,7 @@
 #include "kv_fileio/OutlineRecordset.h"
 
 #include "kv_fileio/Exception.h"
-#include "kv_fileio/StringTable.h"
+#include "kv_fileio/LibraryErrors.h"
 
 #include <new>
 
@@ -10,7 +10,7 @@ namespace kv_gen {
 CDBRecord* COutlineRecordset::NewRecord() {
     auto* record = new (std::nothrow) COutlineRecord;
     if (record == nullptr)
-        throw new CException(kStrOutOfMemory, 10);
+        ThrowOutOfMemory();
     return record;
 }
 

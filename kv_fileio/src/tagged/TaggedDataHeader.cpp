@@ -1,7 +1,7 @@
 #include "kv_fileio/TaggedDataHeader.h"
 
+#include "kv_fileio/LibraryErrors.h"
 #include "kv_fileio/Memory.h"
-#include "kv_fileio/StringTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +13,9 @@ constexpr uint32_t kLengthFieldSize = 4;
 
 CTaggedDataHeader::CTaggedDataHeader() : m_manager(&m_pData, 0, false, 0, kHeaderMemBlock) {}
 
-CTaggedDataHeader::~CTaggedDataHeader() { FreeData(); }
+CTaggedDataHeader::~CTaggedDataHeader() {
+    FreeData();
+}
 
 CTaggedDataHeader::CTaggedDataHeader(const CTaggedDataHeader& other)
     : m_manager(&m_pData, 0, false, 0, kHeaderMemBlock) {
@@ -24,7 +26,7 @@ CTaggedDataHeader& CTaggedDataHeader::operator=(const CTaggedDataHeader& other) 
     if (this == &other)
         return *this;
     if (m_manager.assignCopy(other.m_pData, other.m_manager.size()) != 0)
-        throw new CException(kStrOutOfMemory, 10);
+        ThrowOutOfMemory();
     return *this;
 }
 
@@ -42,15 +44,15 @@ void CTaggedDataHeader::Read(CFileStream& stream, uint32_t headerSize) {
     stream >> length;
     // Checked before anything is allocated; subtraction, as L + 4 can wrap.
     if (headerSize < kLengthFieldSize || length > headerSize - kLengthFieldSize)
-        throw new CException(kStrRecordedHeaderTooBig, 13);
+        ThrowLibraryError(kErrRecordedHeaderTooBig);
     if (length > stream.Remaining())
-        throw new CException(kStrFileReadError, 7);
+        ThrowReadError();
     // Room for the data in whole blocks, not the slot size a file may claim.
     uint32_t capacity =
         std::max<uint32_t>(1, (length + kHeaderMemBlock - 1) / kHeaderMemBlock) * kHeaderMemBlock;
     auto* block = static_cast<unsigned char*>(MemoryAlloc(capacity));
     if (block == nullptr)
-        throw new CException(kStrOutOfMemory, 10);
+        ThrowOutOfMemory();
     try {
         stream.Read(block, length);
     } catch (...) {
@@ -64,7 +66,7 @@ void CTaggedDataHeader::Read(CFileStream& stream, uint32_t headerSize) {
 void CTaggedDataHeader::Write(CFileStream& stream, uint32_t headerSize) const {
     uint32_t size = m_manager.size();
     if (headerSize < kLengthFieldSize || size > headerSize - kLengthFieldSize)
-        throw new CException(kStrHeaderSizeTooSmall, 11);
+        ThrowLibraryError(kErrHeaderSizeTooSmall);
     stream << size;
     if (size > 0)
         stream.Write(m_pData, size);
