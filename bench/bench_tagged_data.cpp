@@ -13,11 +13,11 @@ namespace {
 
 // A record's worth of fields: a few numbers, a text and a note.
 void FillRecord(CTaggedDataManager& tags, int i) {
-    setTaggedValue<uint32_t>(tags, 1, static_cast<uint32_t>(i));
-    setTaggedValue<uint8_t>(tags, 2, static_cast<uint8_t>(i % 10));
-    setTaggedValue<uint16_t>(tags, 3, 1);
-    tags.setString(0, "An outline item of ordinary length, with a few words");
-    tags.setString(1, "A note");
+    CheckTag(setTaggedValue<uint32_t>(tags, 1, static_cast<uint32_t>(i)));
+    CheckTag(setTaggedValue<uint8_t>(tags, 2, static_cast<uint8_t>(i % 10)));
+    CheckTag(setTaggedValue<uint16_t>(tags, 3, 1));
+    CheckTag(tags.setString(0, "An outline item of ordinary length, with a few words"));
+    CheckTag(tags.setString(1, "A note"));
 }
 
 void BM_SetFields(benchmark::State& state) {
@@ -39,7 +39,7 @@ void BM_EditTextInPlace(benchmark::State& state) {
     std::string text = "An outline item";
     for (auto _ : state) {
         text.back() = text.back() == 'm' ? 'n' : 'm';
-        tags.setString(0, text.c_str());
+        CheckTag(tags.setString(0, text.c_str()));
         benchmark::DoNotOptimize(block);
     }
     tags.deleteBuff();
@@ -53,8 +53,8 @@ void BM_ReadFields(benchmark::State& state) {
     for (auto _ : state) {
         uint32_t id = 0;
         _String text;
-        getTaggedValue(tags, 1, id);
-        tags.getString(0, text);
+        CheckTag(getTaggedValue(tags, 1, id));
+        CheckTag(tags.getString(0, text));
         benchmark::DoNotOptimize(text);
     }
     tags.deleteBuff();

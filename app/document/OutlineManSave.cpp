@@ -53,7 +53,7 @@ void KeepStoredMarks(COutlineRecord& record, const COutlineRecord& stored) {
     for (uint32_t id : kMarkedFields) {
         bool was = false;
         if (stored.getTaggedDataManager().getTagChanged(id, was) == 0 && was)
-            tags.setTagChanged(id, true);
+            kv_gen::CheckTag(tags.setTagChanged(id, true));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "OutlineDC.h"
 #include "TextFit.h"
 #include "TextFont.h"
+#include "kv_fileio/SoftAssert.h"
 
 #include <algorithm>
 #include <new>
@@ -46,8 +47,9 @@ void CTextLine::Wrap(COutlineDC& dc, const CTextFont& font, int32_t width) {
 int32_t CTextLine::DisplayToOffset(int32_t col, int32_t k) const {
     if (m_displayLines.empty())
         return std::clamp(col, 0, GetLength());
-    const DisplayLine& line =
-        m_displayLines[static_cast<size_t>(std::clamp(k, 0, GetDisplayLineCount() - 1))];
+    // Callers ask for a display line they were given by this line.
+    KV_ASSERT(k >= 0 && k < GetDisplayLineCount(), k = std::clamp(k, 0, GetDisplayLineCount() - 1));
+    const DisplayLine& line = m_displayLines[static_cast<size_t>(k)];
     if (col < 0)
         return line.start;
     if (col < line.length)

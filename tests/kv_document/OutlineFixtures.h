@@ -56,7 +56,7 @@ inline void WriteFixture(const std::string& path, const std::vector<FixtureRow>&
                   kv_gen::COutlineRecord::kExpandedTag, kv_gen::COutlineRecord::kCheckedTag,
                   kv_gen::kStringTagIDCode + kv_gen::COutlineRecord::kTextString,
                   kv_gen::kStringTagIDCode + kv_gen::COutlineRecord::kNoteString})
-                tags.setTagChanged(tag, false);
+                kv_gen::CheckTag(tags.setTagChanged(tag, false));
         }
     }
     db.Open(path.c_str(), kv_gen::CFile::kModeCreate | kv_gen::CFile::kModeWrite);

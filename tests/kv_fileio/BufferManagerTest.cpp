@@ -74,7 +74,7 @@ TEST(BufferManager, ResizeFitsCapacity) {
     EXPECT_EQ(owner.manager.capacity(), 1024u);
     owner.manager.resize();
     EXPECT_EQ(owner.manager.capacity(), 1024u); // 512 / 512 + 1 blocks
-    owner.manager.erase(0, 500);
+    ASSERT_EQ(owner.manager.erase(0, 500), 0);
     owner.manager.resize();
     EXPECT_EQ(owner.manager.capacity(), 512u);
     EXPECT_EQ(owner.manager.size(), 12u);

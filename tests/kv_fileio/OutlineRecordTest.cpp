@@ -69,7 +69,8 @@ TEST(OutlineRecord, ChangeMarking) {
         mine->updateRecordChanged();
         auto bit = [&](uint32_t id) {
             bool changed = false;
-            mine->getTaggedDataManager().getTagChanged(id, changed);
+            // A field the record does not hold counts as unchanged.
+            static_cast<void>(mine->getTaggedDataManager().getTagChanged(id, changed));
             return changed;
         };
         EXPECT_EQ(bit(COutlineRecord::kIndentTag), c.indent) << c.what;

@@ -20,7 +20,7 @@ struct Block {
         : tags(&data, 0, swap, 0, blockSize) {}
     Block(const std::vector<unsigned char>& bytes, bool swap = false) : Block(swap) {
         if (!bytes.empty())
-            tags.insert(0, bytes.data(), static_cast<uint32_t>(bytes.size()));
+            kv_gen::CheckTag(tags.insert(0, bytes.data(), static_cast<uint32_t>(bytes.size())));
     }
     ~Block() { tags.deleteBuff(); }
     std::vector<unsigned char> Bytes() const { return {data, data + tags.size()}; }

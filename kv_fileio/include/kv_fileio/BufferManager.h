@@ -24,12 +24,12 @@ public:
     // point into the buffer itself). Returns 0, or -1 with the buffer unchanged
     // when memory runs out, the range lies outside the content, or the new size
     // would not fit in 32 bits.
-    long replace(uint32_t pos, uint32_t oldLength, const void* data, uint32_t newLength);
-    long insert(uint32_t pos, const void* data, uint32_t length) {
+    [[nodiscard]] long replace(uint32_t pos, uint32_t oldLength, const void* data, uint32_t newLength);
+    [[nodiscard]] long insert(uint32_t pos, const void* data, uint32_t length) {
         return replace(pos, 0, data, length);
     }
-    long erase(uint32_t pos, uint32_t length) { return replace(pos, length, nullptr, 0); }
-    long write(uint32_t pos, const void* data, uint32_t length) {
+    [[nodiscard]] long erase(uint32_t pos, uint32_t length) { return replace(pos, length, nullptr, 0); }
+    [[nodiscard]] long write(uint32_t pos, const void* data, uint32_t length) {
         return replace(pos, length, data, length);
     }
     // Copies out; false (nothing copied) when the range lies outside the content.
@@ -50,7 +50,7 @@ public:
     // Replaces the buffer with a copy of `size` bytes, allocated exactly to
     // them (none for 0). Returns 0, or -1 with the buffer unchanged when
     // memory runs out.
-    long assignCopy(const unsigned char* data, uint32_t size);
+    [[nodiscard]] long assignCopy(const unsigned char* data, uint32_t size);
 
 protected:
     // True when [pos, pos + length) lies within the content.

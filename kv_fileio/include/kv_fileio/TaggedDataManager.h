@@ -54,38 +54,38 @@ public:
     // Stores a field. The changed bit is set unless the tag already held the
     // same version and bytes with its changed bit clear (then nothing is
     // written and *changed is false).
-    long setData(uint32_t id, const void* data, uint32_t size, bool* changed = nullptr,
+    [[nodiscard]] long setData(uint32_t id, const void* data, uint32_t size, bool* changed = nullptr,
                  uint8_t version = 0);
     // In: size = capacity of dest; out: the stored size.
-    long getData(uint32_t id, void* dest, uint32_t& size, uint8_t* version = nullptr) const;
+    [[nodiscard]] long getData(uint32_t id, void* dest, uint32_t& size, uint8_t* version = nullptr) const;
     // The stored data inside the block, valid until the next change; null
     // when the tag is absent or the block is corrupt.
     const unsigned char* getDataPtr(uint32_t id, uint32_t unused = 0) const;
     // Removing an absent tag succeeds.
-    long deleteData(uint32_t id);
-    long hasTag(uint32_t id, bool& has) const;
-    long getTagDataSize(uint32_t id, uint32_t& size) const;
-    long getTagVersion(uint32_t id, uint8_t& version) const;
-    long setTagChanged(uint32_t id, bool changed);
-    long getTagChanged(uint32_t id, bool& changed) const;
+    [[nodiscard]] long deleteData(uint32_t id);
+    [[nodiscard]] long hasTag(uint32_t id, bool& has) const;
+    [[nodiscard]] long getTagDataSize(uint32_t id, uint32_t& size) const;
+    [[nodiscard]] long getTagVersion(uint32_t id, uint8_t& version) const;
+    [[nodiscard]] long setTagChanged(uint32_t id, bool changed);
+    [[nodiscard]] long getTagChanged(uint32_t id, bool& changed) const;
     // The flags byte (kTagFlagChanged, kTagFlagUnicode); kTagNotFound when absent.
-    long getTagFlags(uint32_t id, uint8_t& flags) const;
+    [[nodiscard]] long getTagFlags(uint32_t id, uint8_t& flags) const;
     // One walk for all of a field: its header and a pointer to its data inside
     // the block (valid until the next change). kTagNotFound when absent.
-    long getField(uint32_t id, TTagHeader& header, const unsigned char*& data) const;
+    [[nodiscard]] long getField(uint32_t id, TTagHeader& header, const unsigned char*& data) const;
 
-    long setString(uint32_t n, const char* text, bool* changed = nullptr);
+    [[nodiscard]] long setString(uint32_t n, const char* text, bool* changed = nullptr);
     // The string is emptied first.
-    long getString(uint32_t n, _String& text) const;
-    long deleteStringData(uint32_t n) { return deleteData(kStringTagIDCode + n); }
-    long hasStringTag(uint32_t n, bool& has) const { return hasTag(kStringTagIDCode + n, has); }
-    long getStringTagVersion(uint32_t n, uint8_t& version) const {
+    [[nodiscard]] long getString(uint32_t n, _String& text) const;
+    [[nodiscard]] long deleteStringData(uint32_t n) { return deleteData(kStringTagIDCode + n); }
+    [[nodiscard]] long hasStringTag(uint32_t n, bool& has) const { return hasTag(kStringTagIDCode + n, has); }
+    [[nodiscard]] long getStringTagVersion(uint32_t n, uint8_t& version) const {
         return getTagVersion(kStringTagIDCode + n, version);
     }
-    long setStringTagChanged(uint32_t n, bool changed) {
+    [[nodiscard]] long setStringTagChanged(uint32_t n, bool changed) {
         return setTagChanged(kStringTagIDCode + n, changed);
     }
-    long getStringTagChanged(uint32_t n, bool& changed) const {
+    [[nodiscard]] long getStringTagChanged(uint32_t n, bool& changed) const {
         return getTagChanged(kStringTagIDCode + n, changed);
     }
 
@@ -99,10 +99,10 @@ public:
 protected:
     // Walks the tags for `id`: found tells whether it is there; position is
     // where it is or where it must be inserted to keep the order.
-    long findTag(uint32_t id, bool& found, uint32_t& position, TTagHeader& header) const;
+    [[nodiscard]] long findTag(uint32_t id, bool& found, uint32_t& position, TTagHeader& header) const;
 
 private:
-    long insertEmptyTag(uint32_t id, uint32_t position);
+    [[nodiscard]] long insertEmptyTag(uint32_t id, uint32_t position);
     // The header at position (which must have 15 bytes), in host values.
     TTagHeader readTag(uint32_t position) const;
     void writeTag(uint32_t position, const TTagHeader& header);
@@ -118,10 +118,10 @@ inline void CheckTag(long code, const char* source = __builtin_FILE(), int line 
 }
 
 // Numeric fields of 1, 2 or 4 bytes, in the manager's byte order.
-template <typename T> long setTaggedValue(CTaggedDataManager& manager, uint32_t id, T value);
+template <typename T> [[nodiscard]] long setTaggedValue(CTaggedDataManager& manager, uint32_t id, T value);
 // An absent tag gives kTagNotFound and leaves value as it was; a stored value
 // shorter than T fills only its first bytes.
-template <typename T> long getTaggedValue(const CTaggedDataManager& manager, uint32_t id, T& value);
+template <typename T> [[nodiscard]] long getTaggedValue(const CTaggedDataManager& manager, uint32_t id, T& value);
 
 } // namespace kv_gen
 

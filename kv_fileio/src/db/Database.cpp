@@ -2,6 +2,7 @@
 
 #include "kv_fileio/Exception.h"
 #include "kv_fileio/LibraryErrors.h"
+#include "kv_fileio/SoftAssert.h"
 
 #include <exception>
 #include <new>
@@ -34,12 +35,15 @@ CDatabase::~CDatabase() {
         // Never put a half-written update in place while unwinding.
         if (std::uncaught_exceptions() > 0)
             m_writeFailed = true;
+        ExceptionPtr lost;
         try {
             Close();
         } catch (CException* e) {
-            e->Delete();
+            lost.reset(e);
         } catch (...) {
         }
+        // A save that fails here has no one to tell: writers close explicitly.
+        KV_ASSERT(lost == nullptr, (void)0);
     }
     delete m_pRecordset;
 }

@@ -3,6 +3,7 @@
 #include "kv_fileio/ByteOrder.h"
 #include "kv_fileio/CodePage.h"
 #include "kv_fileio/Exception.h"
+#include "kv_fileio/SoftAssert.h"
 #include "kv_fileio/StringTable.h"
 
 #include <cstring>
@@ -37,7 +38,8 @@ void CTaggedDataManager::writeTag(uint32_t position, const TTagHeader& header) {
     raw[3] = header.flags;
     StoreLE(raw + 7, m_swap ? Swap32(header.id) : header.id);
     StoreLE(raw + 11, m_swap ? Swap32(header.size) : header.size);
-    write(position, raw, kTagHeaderSize); // same length: never reallocates
+    // The same length in place never reallocates, so it cannot fail.
+    KV_ASSERT(write(position, raw, kTagHeaderSize) == kTagOk, return);
 }
 
 long CTaggedDataManager::findTag(uint32_t id, bool& found, uint32_t& position,
@@ -158,9 +160,7 @@ long CTaggedDataManager::deleteData(uint32_t id) {
     TTagHeader header;
     if (long code = findTag(id, found, position, header))
         return code;
-    if (found)
-        erase(position, kTagHeaderSize + header.size);
-    return kTagOk;
+    return found ? erase(position, kTagHeaderSize + header.size) : kTagOk;
 }
 
 long CTaggedDataManager::hasTag(uint32_t id, bool& has) const {
