@@ -13,8 +13,7 @@ namespace kv_gen {
 class KV_FILEIO_API CBufferManager {
 public:
     // blockSize 0 is taken as 1 (the granule is never 0).
-    CBufferManager(unsigned char** bufferRef, uint32_t size, uint32_t capacity,
-                   uint32_t blockSize);
+    CBufferManager(unsigned char** bufferRef, uint32_t size, uint32_t capacity, uint32_t blockSize);
     virtual ~CBufferManager() = default;
 
     void assignBuffer(unsigned char** bufferRef, uint32_t size, uint32_t capacity,
@@ -24,11 +23,14 @@ public:
     // point into the buffer itself). Returns 0, or -1 with the buffer unchanged
     // when memory runs out, the range lies outside the content, or the new size
     // would not fit in 32 bits.
-    [[nodiscard]] long replace(uint32_t pos, uint32_t oldLength, const void* data, uint32_t newLength);
+    [[nodiscard]] long replace(uint32_t pos, uint32_t oldLength, const void* data,
+                               uint32_t newLength);
     [[nodiscard]] long insert(uint32_t pos, const void* data, uint32_t length) {
         return replace(pos, 0, data, length);
     }
-    [[nodiscard]] long erase(uint32_t pos, uint32_t length) { return replace(pos, length, nullptr, 0); }
+    [[nodiscard]] long erase(uint32_t pos, uint32_t length) {
+        return replace(pos, length, nullptr, 0);
+    }
     [[nodiscard]] long write(uint32_t pos, const void* data, uint32_t length) {
         return replace(pos, length, data, length);
     }

@@ -21,7 +21,7 @@ KV_FILEIO_API SoftAssertHandler SetSoftAssertHandler(SoftAssertHandler handler);
 // own errors): when `cond` is false, reports file and line and runs `action`,
 // the recovery (`return`, `break`, a fallback value), instead of crashing.
 #define KV_ASSERT(cond, action)                                                                    \
-    if (__builtin_expect(static_cast<bool>(cond), 1)) {                                           \
+    if (__builtin_expect(static_cast<bool>(cond), 1)) {                                            \
     } else {                                                                                       \
         ::kv_gen::ReportSoftAssert(#cond, __FILE__, __LINE__);                                     \
         action;                                                                                    \

@@ -54,10 +54,11 @@ public:
     // Stores a field. The changed bit is set unless the tag already held the
     // same version and bytes with its changed bit clear (then nothing is
     // written and *changed is false).
-    [[nodiscard]] long setData(uint32_t id, const void* data, uint32_t size, bool* changed = nullptr,
-                 uint8_t version = 0);
+    [[nodiscard]] long setData(uint32_t id, const void* data, uint32_t size,
+                               bool* changed = nullptr, uint8_t version = 0);
     // In: size = capacity of dest; out: the stored size.
-    [[nodiscard]] long getData(uint32_t id, void* dest, uint32_t& size, uint8_t* version = nullptr) const;
+    [[nodiscard]] long getData(uint32_t id, void* dest, uint32_t& size,
+                               uint8_t* version = nullptr) const;
     // The stored data inside the block, valid until the next change; null
     // when the tag is absent or the block is corrupt.
     const unsigned char* getDataPtr(uint32_t id, uint32_t unused = 0) const;
@@ -78,7 +79,9 @@ public:
     // The string is emptied first.
     [[nodiscard]] long getString(uint32_t n, _String& text) const;
     [[nodiscard]] long deleteStringData(uint32_t n) { return deleteData(kStringTagIDCode + n); }
-    [[nodiscard]] long hasStringTag(uint32_t n, bool& has) const { return hasTag(kStringTagIDCode + n, has); }
+    [[nodiscard]] long hasStringTag(uint32_t n, bool& has) const {
+        return hasTag(kStringTagIDCode + n, has);
+    }
     [[nodiscard]] long getStringTagVersion(uint32_t n, uint8_t& version) const {
         return getTagVersion(kStringTagIDCode + n, version);
     }
@@ -99,7 +102,8 @@ public:
 protected:
     // Walks the tags for `id`: found tells whether it is there; position is
     // where it is or where it must be inserted to keep the order.
-    [[nodiscard]] long findTag(uint32_t id, bool& found, uint32_t& position, TTagHeader& header) const;
+    [[nodiscard]] long findTag(uint32_t id, bool& found, uint32_t& position,
+                               TTagHeader& header) const;
 
 private:
     [[nodiscard]] long insertEmptyTag(uint32_t id, uint32_t position);
@@ -112,16 +116,19 @@ private:
 };
 
 // Throws through ProcessError when code is nonzero, naming the caller.
-inline void CheckTag(long code, const char* source = __builtin_FILE(), int line = __builtin_LINE()) {
+inline void CheckTag(long code, const char* source = __builtin_FILE(),
+                     int line = __builtin_LINE()) {
     if (code != kTagOk)
         CTaggedDataManager::ProcessError(source, line, code);
 }
 
 // Numeric fields of 1, 2 or 4 bytes, in the manager's byte order.
-template <typename T> [[nodiscard]] long setTaggedValue(CTaggedDataManager& manager, uint32_t id, T value);
+template <typename T>
+[[nodiscard]] long setTaggedValue(CTaggedDataManager& manager, uint32_t id, T value);
 // An absent tag gives kTagNotFound and leaves value as it was; a stored value
 // shorter than T fills only its first bytes.
-template <typename T> [[nodiscard]] long getTaggedValue(const CTaggedDataManager& manager, uint32_t id, T& value);
+template <typename T>
+[[nodiscard]] long getTaggedValue(const CTaggedDataManager& manager, uint32_t id, T& value);
 
 } // namespace kv_gen
 
