@@ -1,20 +1,13 @@
 #include "OutlineFontSource.h"
 
-#include <cstring>
+#include "kv_fileio/OutlineDB.h"
 
 namespace {
 OutlineFontSourceFn g_source = nullptr;
 }
 
 TOutlineFontChoice DefaultOutlineFontChoice() {
-    TOutlineFontChoice choice;
-    choice.font.lfHeight = 16;
-    choice.font.lfOutPrecision = 4;
-    choice.font.lfQuality = 2;
-    choice.font.lfPitchAndFamily = 0x22;
-    std::strncpy(choice.font.lfFaceName, "Arial", sizeof(choice.font.lfFaceName) - 1);
-    choice.color = 0;
-    return choice;
+    return {kv_gen::DefaultOutlineFont(), kv_gen::kDefaultOutlineColor};
 }
 
 TOutlineFontChoice CurrentOutlineFontChoice() {

@@ -6,8 +6,7 @@
 
 // The font and colour that a new outline gets: the user's "Outline font"
 // preference and the window-text colour. Until the preferences are wired in,
-// the built-in default: "Arial", height 16, output precision 4, quality 2,
-// pitch and family 0x22, all else 0; colour black (0).
+// the library's default outline font and colour (kv_gen::DefaultOutlineFont).
 struct TOutlineFontChoice {
     kv_gen::LOGFONTA font;
     uint32_t color = 0;

@@ -79,11 +79,8 @@ void COutlineMan::Create(bool appendEmptyItem) {
     Close();
     m_isNew = 1;
     m_database = std::make_unique<COutlineDB>();
-    m_database->InitNewDatabase();
     const TOutlineFontChoice font = CurrentOutlineFontChoice();
-    m_database->SetOutlineFont(font.font, font.color);
-    m_database->setNumbering(kv_gen::CSharedHeader::Numbering{});
-    m_database->setNumberingDivider(0);
+    m_database->InitNewOutline(font.font, font.color);
     m_undo = NewUndo();
     if (appendEmptyItem)
         AppendEmptyItem();

@@ -3,6 +3,7 @@
 #include "kv_fileio/AppRegistry.h"
 #include "kv_fileio/ByteOrder.h"
 #include "kv_fileio/CodePage.h"
+#include "kv_fileio/OutlineDB.h"
 
 #include <QByteArray>
 #include <QStandardPaths>
@@ -137,13 +138,7 @@ LOGFONTA CPreferences::DefaultListFont() {
 }
 
 LOGFONTA CPreferences::DefaultOutlineFont() {
-    LOGFONTA font;
-    font.lfHeight = 16;
-    font.lfOutPrecision = 4;
-    font.lfQuality = 2;
-    font.lfPitchAndFamily = 0x22;
-    std::strncpy(font.lfFaceName, "Arial", kv_gen::kLfFaceSize - 1);
-    return font;
+    return kv_gen::DefaultOutlineFont();
 }
 
 bool CPreferences::Load() {

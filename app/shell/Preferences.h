@@ -54,7 +54,7 @@ public:
     // until then).
     static void SetDefaultListFont(const kv_gen::LOGFONTA& font);
     static kv_gen::LOGFONTA DefaultListFont();
-    // Arial, height 16, output precision 4, quality 2, pitch and family 0x22.
+    // The library's default outline font (kv_gen::DefaultOutlineFont).
     static kv_gen::LOGFONTA DefaultOutlineFont();
 
     kv_gen::LOGFONTA listFont;

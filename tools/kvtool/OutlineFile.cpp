@@ -33,27 +33,10 @@ std::vector<PlainItem> ItemsOf(const kv_gen::COutlineDB& db) {
     return items;
 }
 
-namespace {
-// The font new outlines get unless the user chose another.
-kv_gen::LOGFONTA DefaultOutlineFont() {
-    kv_gen::LOGFONTA font;
-    font.lfHeight = 16;
-    font.lfOutPrecision = 4;
-    font.lfQuality = 2;
-    font.lfPitchAndFamily = 0x22;
-    std::strcpy(font.lfFaceName, "Arial");
-    return font;
-}
-constexpr uint32_t kWindowTextColor = 0x000000;
-} // namespace
-
 void WriteNewOutline(const std::string& path, const std::string& title,
                      const std::vector<PlainItem>& items) {
     kv_gen::COutlineDB db;
-    db.InitNewDatabase();
-    db.SetOutlineFont(DefaultOutlineFont(), kWindowTextColor);
-    db.setNumbering(kv_gen::CSharedHeader::Numbering{});
-    db.setNumberingDivider(0);
+    db.InitNewOutline();
     if (!title.empty())
         db.SetOutlineTitle(title.c_str());
     std::vector<PlainItem> settled = items;

@@ -11,6 +11,12 @@
 
 namespace kv_gen {
 
+// The font a new outline gets unless the user chose another: "Arial", height
+// 16, output precision 4, quality 2, pitch and family 0x22, all else 0.
+KV_FILEIO_API LOGFONTA DefaultOutlineFont();
+// Its colour: the window-text colour, black.
+inline constexpr uint32_t kDefaultOutlineColor = 0x000000;
+
 // An outline (.kvo) or template (.kvt) file. Written fresh it is:
 //   0     10    information block, version 0
 //   10    2     3 header slots
@@ -41,6 +47,10 @@ public:
     void ReadExtraRows() override;
     void WriteExtraRows() override;
     void CreateRecordset() override;
+    // The headers of a new outline: those of a new database, the given font
+    // and colour, numbering off at every level and no divider.
+    void InitNewOutline(const LOGFONTA& font = DefaultOutlineFont(),
+                        uint32_t color = kDefaultOutlineColor);
 
     bool ReadSharedHeader() { return ReadHeader(CSharedHeader::kHeaderId); }
     void WriteSharedHeader() { WriteHeader(CSharedHeader::kHeaderId); }

@@ -7,6 +7,16 @@
 #include <new>
 
 namespace kv_gen {
+
+LOGFONTA DefaultOutlineFont() {
+    LOGFONTA font;
+    font.lfHeight = 16;
+    font.lfOutPrecision = 4;
+    font.lfQuality = 2;
+    font.lfPitchAndFamily = 0x22;
+    std::strncpy(font.lfFaceName, "Arial", kLfFaceSize - 1);
+    return font;
+}
 namespace {
 // Error number that a registered header larger than the file's slot raises.
 } // namespace
@@ -175,6 +185,13 @@ void COutlineDB::DeleteAll(bool remember) {
         }
         rows->Delete(record);
     }
+}
+
+void COutlineDB::InitNewOutline(const LOGFONTA& font, uint32_t color) {
+    InitNewDatabase();
+    SetOutlineFont(font, color);
+    setNumbering(CSharedHeader::Numbering{});
+    setNumberingDivider(0);
 }
 
 } // namespace kv_gen
