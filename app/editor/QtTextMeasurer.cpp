@@ -23,7 +23,7 @@ void CQtTextMeasurer::Update() {
     m_textMetrics.tmHeight = m_metrics.height();
     m_textMetrics.tmAscent = m_metrics.ascent();
     m_textMetrics.tmDescent = m_metrics.descent();
-    // The part of the height above the em square, as the design's metrics count it.
+    // The part of the height above the em square (internal leading), counted apart.
     const int pixelSize = QFontInfo(m_font).pixelSize();
     m_textMetrics.tmInternalLeading = std::max(0, m_metrics.height() - pixelSize);
     m_textMetrics.tmExternalLeading = std::max(0, m_metrics.leading());

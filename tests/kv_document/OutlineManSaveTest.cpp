@@ -238,7 +238,7 @@ TEST_F(OutlineManSaveTest, UndoneDeletionTakesTheIdOffTheList) {
     EXPECT_EQ(state[2], (kv_test::ItemState{1, "c", "", false, 3}));
 }
 
-// Each fault of a save: the designed message, false, the old file byte for
+// Each fault of a save: the message of its cause, false, the old file byte for
 // byte and no temporary left; the next save without the fault succeeds with
 // the right marks.
 TEST_F(OutlineManSaveTest, FailedSaveLeavesTheOldFile) {

@@ -112,7 +112,7 @@ TEST_F(AppRegistryTest, SectionsAreSeparateAndNumberedValuesDelete) {
     EXPECT_EQ(std::string(text), "app");
     ASSERT_NE(m_registry.OpenSection("Find"), 0);
     EXPECT_EQ(m_registry.ReadString("Keep", text), 0);
-    // The designed no-ops.
+    // The two calls that do nothing.
     long value = 5;
     EXPECT_EQ(m_registry.WriteProfileInt("n", 1), 0);
     EXPECT_EQ(m_registry.ReadProfileInt("n", value), 0);

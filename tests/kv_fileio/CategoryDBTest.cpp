@@ -73,7 +73,7 @@ protected:
     }
 };
 
-TEST_F(CategoryDBTest, FreshListHasTheDesignedBytes) {
+TEST_F(CategoryDBTest, FreshListHasTheExpectedBytes) {
     CCategoryDB db;
     db.InitNewDatabase();
     ASSERT_EQ(db.RowCount(), 1u);
@@ -277,7 +277,7 @@ TEST_F(CategoryDBTest, VersionZeroListGainsTheNewListByte) {
     EXPECT_EQ(WriteAll(db), v1.get());
 }
 
-TEST_F(CategoryDBTest, DamagedListsEndInTheDesignedErrors) {
+TEST_F(CategoryDBTest, DamagedListsEndInTheirErrors) {
     struct Case {
         const char* what;
         Bytes image;

@@ -175,7 +175,7 @@ TEST(DatabaseFile, ReplacedFileKeepsItsPermissionBits) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
-TEST(DatabaseFile, OpenForUpdateHoldsTheDesignedLock) {
+TEST(DatabaseFile, OpenForUpdateHoldsAnExclusiveLock) {
     TempDir dir;
     std::string path = (dir / "a.kvo");
     WriteNew(path, 1);
@@ -238,7 +238,7 @@ TEST(DatabaseFile, DestroyedWhileUnwindingLeavesTheFileAsItWas) {
 
 // Every write of the save fails in turn (no room, a short write, an I/O
 // error): the old file stays byte for byte, no temporary is left, and the
-// error is the designed file error. The last round fails nothing and saves.
+// error is the file error of its cause. The last round fails nothing and saves.
 TEST(DatabaseFile, SaveFailingAtAnyWriteLeavesTheOldFile) {
     struct Fault {
         int err;

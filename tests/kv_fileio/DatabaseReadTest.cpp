@@ -1,5 +1,5 @@
-// Reading damaged or hostile database images: every case ends in the designed
-// error at once, without a large allocation.
+// Reading damaged or hostile database images: every case ends at once in the
+// error its table row names, without a large allocation.
 #include "ByteBuilder.h"
 #include "TestDatabase.h"
 
@@ -119,7 +119,7 @@ class DatabaseRead : public testing::TestWithParam<BadImage> {};
 
 } // namespace
 
-TEST_P(DatabaseRead, EndsInTheDesignedErrorWithoutALargeAllocation) {
+TEST_P(DatabaseRead, EndsInItsErrorWithoutALargeAllocation) {
     const BadImage& c = GetParam();
     std::vector<uint8_t> image = c.image().get();
     MemFile file(image.data(), static_cast<uint32_t>(image.size()), 0);

@@ -81,7 +81,7 @@ TEST(FileException, DescriptionPerCause) {
     EXPECT_EQ(static_cast<CFileException*>(noName.get())->GetFileName(), nullptr);
 }
 
-// POSIX errors reach the designed causes through their Win32 codes.
+// POSIX errors reach their causes through their Win32 codes.
 TEST(FileException, ErrnoThroughWin32ToCause) {
     const struct {
         int err;

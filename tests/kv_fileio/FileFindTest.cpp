@@ -26,7 +26,7 @@ protected:
         ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
     }
 
-    // Every name a search finds, in the designed loop.
+    // Every name a search finds, in the FindFile / FindNextFileA loop.
     std::vector<std::string> Names(const std::string& pattern) {
         std::vector<std::string> names;
         CFileFind find;

@@ -19,7 +19,7 @@ using Save = TestResponder::Save;
 
 namespace {
 
-// Short waits: the designed ones would make a failing hand-over take 40 s.
+// Short waits: the real ones would make a failing hand-over take 40 s.
 COneAppInstance::TTimeouts ShortTimeouts() {
     COneAppInstance::TTimeouts t;
     t.searchMs = 200;

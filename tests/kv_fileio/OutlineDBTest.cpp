@@ -51,7 +51,7 @@ Bytes PrivateDefaults() {
         .textTag(2, "Untitled");
 }
 
-// A fresh database without items: 1313 bytes in the designed layout.
+// A fresh database without items: 1313 bytes in the layout of COutlineDB.
 TEST_F(OutlineDBTest, EmptyOutlineLayout) {
     COutlineDB db;
     db.InitNewDatabase();

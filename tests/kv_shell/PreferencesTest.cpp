@@ -64,7 +64,7 @@ TEST_F(PreferencesTest, FreshInstallationDefaults) {
         EXPECT_EQ(field, 0);
 }
 
-TEST_F(PreferencesTest, StoreWritesTheDesignedValuesAndLoadReadsThemBack) {
+TEST_F(PreferencesTest, StoreWritesEveryValueAndLoadReadsThemBack) {
     CPreferences prefs;
     ASSERT_TRUE(prefs.Load());
     prefs.listFont.lfHeight = -13;

@@ -16,7 +16,7 @@ inline constexpr const char* kUnfiledName = "Unfiled";
 
 // Loads an outline as the program does: opened for reading with writers shut
 // out, the shared and private headers, the deleted ids and every record.
-// Throws kv_gen::CException* with the designed message.
+// Throws kv_gen::CException* with the library's message.
 std::unique_ptr<kv_gen::COutlineDB> LoadOutline(const std::string& path);
 
 // The items of a loaded outline, with levels settled as the program settles

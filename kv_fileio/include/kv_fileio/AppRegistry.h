@@ -68,7 +68,7 @@ public:
     int WriteProfileStringA(const char* name, const char* text);
     int ReadProfileString(const char* name, _String& text);
     int WriteProfileBinary(const char* name, const void* data, uint32_t size);
-    // Designed to do nothing: they return 0 and leave the arguments alone.
+    // These two do nothing: they return 0 and leave the arguments alone.
     int ReadProfileBinary(const char* name, void* buffer, uint32_t capacity);
     int ReadProfileInt(const char* name, long& value);
     int WriteProfileInt(const char* name, long value);

@@ -23,7 +23,7 @@ public:
         kULong = 4,  // 4
         kDouble = 5, // 8
         kBool = 6,   // 1
-        kString = 7, // 4 (the pointer of the design)
+        kString = 7, // 4 (counted as a 32-bit pointer)
         kBinary = 8, // the block's length
         kChar = 9,   // 1
         kUChar = 10, // 1

@@ -23,8 +23,8 @@ KV_FILEIO_API HMEMBLOCK CreateDIB(int32_t width, int32_t height, int bitCount);
 // (the 6 x 6 x 6 colour cube) when it has none. False for an unreadable DIB.
 KV_FILEIO_API bool CreateDIBPalette(const HMEMBLOCK& dib, TPalette& outPalette);
 
-// The DIB as a screen bitmap. The palette is accepted for the designed
-// interface; a true-colour screen needs none. Run-length rows are expanded
+// The DIB as a screen bitmap. The palette argument is accepted and unused:
+// a true-colour screen needs none. Run-length rows are expanded
 // (at most 64 MiB of rows). Null for an unreadable DIB.
 KV_FILEIO_API TScreenBitmap DIBToBitmap(const HMEMBLOCK& dib, const TPalette* palette);
 

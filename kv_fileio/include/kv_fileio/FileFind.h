@@ -14,7 +14,7 @@ namespace kv_gen {
 // "*.*" matches every name. "." and ".." are found like any entry, and the
 // entries come in name order.
 //
-// As designed: FindFile() tells whether anything matched; each
+// FindFile() tells whether anything matched; each
 // FindNextFileA() then moves to the next entry and tells whether another
 // one follows, so the loop is `more = FindFile(p); while (more) { more =
 // FindNextFileA(); use(); }`.

@@ -7,7 +7,7 @@
 namespace kv_gen {
 
 // A growable memory block behind the CFile interface. Positions and sizes
-// are 32-bit, as designed; a transfer that would pass 4 GiB throws
+// are 32-bit; a transfer that would pass 4 GiB throws
 // "Out of memory".
 class KV_FILEIO_API MemFile : public CFile {
 public:

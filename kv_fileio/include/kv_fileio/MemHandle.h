@@ -23,8 +23,8 @@ KV_FILEIO_API void MemFree(HMEMBLOCK& handle);
 // while held, so the address stays valid until the block is resized or freed.
 KV_FILEIO_API uint8_t* MemGetPtr(HMEMBLOCK& handle);
 KV_FILEIO_API const uint8_t* MemGetPtr(const HMEMBLOCK& handle);
-// Ends an access begun with MemGetPtr. Kept so that callers pair their
-// accesses as the interface is designed; there is no lock count to release.
+// Ends an access begun with MemGetPtr. Callers pair their accesses with it;
+// there is no lock count to release.
 KV_FILEIO_API void MemReleasePtr(const HMEMBLOCK& handle);
 // Resizes, keeping the common prefix and zero-filling new bytes. False (the
 // block unchanged) when memory runs out or the handle is null.

@@ -14,7 +14,7 @@ namespace kv_gen {
 // failed send, and the next conduit resets a leftover event.
 class KV_FILEIO_API COneAppInstance {
 public:
-    // The designed waits. Only tests change them.
+    // The waits of the hand-over. Only tests change them.
     struct TTimeouts {
         unsigned searchMs = 200;    // UWM_ARE_YOU_ME, per window
         unsigned saveSendMs = 1000; // UWM_SAVE_DATA, per send
@@ -25,7 +25,7 @@ public:
         unsigned popUpMs = 200; // the request to come to the front
         unsigned eventPollMs = 10;
     };
-    // Null restores the designed values.
+    // Null restores the values above.
     static void SetTimeoutsForTesting(const TTimeouts* timeouts);
 
     // 1 when this is the only desktop program (it then holds the mutex for

@@ -50,8 +50,8 @@ public:
     // unchanged) when the entry is missing or empty.
     bool LoadStringA(unsigned id);
 
-    // printf-style. The result is cut to 1023 characters, as the designed
-    // 1024-byte buffer held; each thread formats in its own buffer.
+    // printf-style. The result is cut to 1023 characters (a 1024-byte
+    // buffer); each thread formats in its own buffer.
     void FormatString(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Remove leading / trailing ' ' only (not tabs or line ends).

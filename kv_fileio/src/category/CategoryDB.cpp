@@ -211,7 +211,7 @@ void CCategoryDB::setDesktopCategoryIDs() {
         CCategoryRecord* record = *it;
         if (record->GetCategoryId() == kUnfiledCategoryId && record->GetCategoryName() == unfiled)
             continue;
-        // More categories than ids only in a damaged list: the designed error.
+        // More categories than ids only in a damaged list: "no free category id" (18).
         if (m_lastCategoryId >= kLastCategoryId)
             ThrowLibraryError(kErrNoFreeCategoryId);
         record->SetCategoryId(++m_lastCategoryId);

@@ -39,7 +39,7 @@ void CDBRecord::FreeData() {
 void CDBRecord::Read(CFileStream& stream) {
     FreeData();
     uint64_t position = stream.GetPosition();
-    // The designed offset is 32-bit, with all ones meaning "not from a file".
+    // A record's stored offset is 32-bit, with all ones meaning "not from a file".
     if (position >= kNoPos)
         ThrowReadError();
     m_pos = static_cast<uint32_t>(position);

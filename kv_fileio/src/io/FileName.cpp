@@ -40,7 +40,7 @@ PathParts Split(const char* path) {
     return parts;
 }
 
-// The folder must end in '/'; an empty folder is the designed out-of-range error.
+// The folder must end in '/'; an empty folder is an out-of-range error.
 _String JoinFolder(const std::string& folder) {
     if (folder.empty())
         throw std::out_of_range("invalid string position");
