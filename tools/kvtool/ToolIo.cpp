@@ -81,14 +81,20 @@ TextInput ReadTextInput(const std::string& path, int in, size_t maxLineBytes) {
         if (result.text.size() + static_cast<size_t>(n) > kMaxTextInputBytes)
             return fail("is larger than " + std::to_string(kMaxTextInputBytes >> 20) +
                         " MiB, the most import-text reads");
-        for (ssize_t i = 0; i < n; ++i) {
-            if (chunk[static_cast<size_t>(i)] == '\n') {
-                ++line;
-                lineBytes = 0;
-            } else if (++lineBytes > maxLineBytes) {
+        // Line ends found a chunk at a time; only the line being read counts.
+        const char* at = chunk.data();
+        const char* const end = at + n;
+        while (at < end) {
+            const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', end - at));
+            lineBytes += static_cast<size_t>((lineEnd != nullptr ? lineEnd : end) - at);
+            if (lineBytes > maxLineBytes)
                 return fail("line " + std::to_string(line) + " is longer than " +
                             std::to_string(maxLineBytes) + " bytes, the most an item holds");
-            }
+            if (lineEnd == nullptr)
+                break;
+            ++line;
+            lineBytes = 0;
+            at = lineEnd + 1;
         }
         result.text.append(chunk.data(), static_cast<size_t>(n));
     }
