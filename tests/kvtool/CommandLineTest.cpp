@@ -152,6 +152,12 @@ TEST_F(CommandLineTest, ReadingCommandsNeverRewriteTheFile) {
     }
     EXPECT_EQ(Run({"export-text", m_dir / "sound.kvo"}), kExitOk);
     EXPECT_EQ(Output(), "First\nSecond\n");
+    // check names the item that does not read.
+    testing::internal::CaptureStderr();
+    Run({"check", m_dir / "damaged.kvo"});
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("damaged.kvo: item 2: Data corruption error"), std::string::npos)
+        << message;
 }
 
 // Inputs that are not regular files are refused at once (a FIFO without a

@@ -125,11 +125,18 @@ int RunCheck(const CommandArgs& args) {
         auto db = LoadInput(path);
         const uint32_t count = db->GetRecordset()->getSize();
         // Every field the program reads, as opening it in the program would.
-        db->CheckReadable();
+        db->CheckHeadersReadable();
         for (uint32_t i = 0; i < count; ++i) {
             const kv_gen::COutlineRecord* record = db->getOutlineRecord(i);
+            const std::string item = "item " + std::to_string(i + 1) + ": ";
+            try {
+                kv_gen::COutlineDB::CheckRecordReadable(*record);
+            } catch (kv_gen::CException* e) {
+                kv_gen::ExceptionPtr owner(e);
+                return Report(path, item + e->GetDescription());
+            }
             if (record->HasDrawing() && record->GetDrawing().IsNull())
-                return Report(path, "item " + std::to_string(i + 1) + ": the drawing cannot be read");
+                return Report(path, item + "the drawing cannot be read");
         }
         return Print(args, "ok: " + std::to_string(count) + " items\n");
     });

@@ -44,6 +44,8 @@ public:
     // their tagged data and reads every field a load reads; throws the first
     // error. A database read from a file that passes reads whole.
     void CheckReadable() const;
+    // Its two halves.
+    void CheckHeadersReadable() const;
     static void CheckRecordReadable(const COutlineRecord& record);
     // Reads `image` as an outline file and throws "File IO write error"
     // unless it holds this database's header table, registered headers,

@@ -52,8 +52,8 @@ void COutlineDB::Upgrade(const char* name) {
         ReadHeader(CPrivateOutlineHeader::kHeaderId);
         ReadHeader(CSharedHeader::kHeaderId);
         ReadRows();
-        // A damaged file is left as it is: rewriting it would lose nothing
-        // and still fail, or carry the damage into a file that looks new.
+        // A damaged file is left as it is: rewritten, it would still fail to
+        // load and would no longer be the file the user had.
         CheckReadable();
         m_headerManager.ResizeHeaders();
         m_headerManager.SetReportSizeProblem(1);
@@ -123,6 +123,12 @@ void COutlineDB::CheckRecordReadable(const COutlineRecord& record) {
 }
 
 void COutlineDB::CheckReadable() const {
+    CheckHeadersReadable();
+    for (const CDBRecord* record : *GetRecordset())
+        CheckRecordReadable(*static_cast<const COutlineRecord*>(record));
+}
+
+void COutlineDB::CheckHeadersReadable() const {
     WalkTags(Shared().getTaggedDataManager());
     GetCategoryName();
     GetOutlineChanged();
@@ -141,8 +147,6 @@ void COutlineDB::CheckReadable() const {
     GetOutlineFont(font, color);
     WINDOWPLACEMENT placement;
     GetOutlineWindowPos(placement);
-    for (const CDBRecord* record : *GetRecordset())
-        CheckRecordReadable(*static_cast<const COutlineRecord*>(record));
 }
 
 void COutlineDB::CheckImage(const unsigned char* image, uint32_t size) const {
