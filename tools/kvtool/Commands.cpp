@@ -12,6 +12,8 @@
 
 #include <QJsonDocument>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
