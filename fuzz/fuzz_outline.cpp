@@ -1,6 +1,7 @@
 // Opens arbitrary bytes as an outline, reads the headers, the deleted ids and
 // every record with every accessor, marks changes against the stored rows as
-// a save does, and writes the result to a memory file.
+// a save does, and writes the result to a memory file, which must read back
+// as the same outline whenever the input read whole.
 #include "kv_fileio/MemFile.h"
 #include "kv_fileio/OutlineDB.h"
 #include "kv_fileio/StringTable.h"
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 using namespace kv_gen;
@@ -85,11 +87,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         db.Detach();
 
+        bool whole = true;
+        Tolerant([&] {
+            whole = false;
+            db.CheckReadable();
+            whole = true;
+        });
+
         MemFile out(64 * 1024);
         db.Attach(&out);
         db.WriteAllHeaders();
         db.WriteRows();
         db.Detach();
+        // What reads whole must write content that reads back as the same
+        // outline: an upgrade stakes the user's file on it.
+        if (whole) {
+            void* start = nullptr;
+            void* end = nullptr;
+            out.SeekToBegin();
+            out.GetBufferPtr(0, ~0u, &start, &end);
+            try {
+                db.CheckImage(static_cast<const unsigned char*>(start),
+                              static_cast<uint32_t>(out.GetLength()));
+            } catch (CException* e) {
+                e->Delete();
+                std::abort();
+            }
+        }
     } catch (CException* e) {
         e->Delete();
         db.Detach();

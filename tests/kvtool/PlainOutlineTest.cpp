@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace kvtool;
+using namespace std::string_literals;
 
 namespace {
 
@@ -69,6 +70,54 @@ TEST(PlainOutline, ImportOfMalformedText) {
     EXPECT_EQ(Levels(crlf.items), (std::vector<int>{0, 1}));
     EXPECT_EQ(crlf.items[1].text, "deep");
     EXPECT_TRUE(ImportText("", false).items.empty());
+}
+
+// What the file could not keep as given is refused with the line: text after
+// a NUL (a stored text ends there), levels past 9, overlong lines and items.
+TEST(PlainOutline, ImportRefusesWhatAnOutlineCannotHold) {
+    const std::string longText(kMaxItemTextBytes, 'x');
+    const struct {
+        std::string text;
+        const char* error; // null: accepted
+    } cases[] = {
+        {"a\n\tb\0hidden\n"s, "line 2: a NUL byte"},
+        {"a\n\t| note\0hidden\n"s, "line 2: a NUL byte"},
+        {"0\n\t1\n\t\t2\n\t\t\t3\n\t\t\t\t4\n\t\t\t\t\t5\n\t\t\t\t\t\t6\n"
+         "\t\t\t\t\t\t\t7\n\t\t\t\t\t\t\t\t8\n\t\t\t\t\t\t\t\t\t9\n"
+         "\t\t\t\t\t\t\t\t\t\t10\n",
+         "line 11: indented 10 levels; the deepest level is 9"},
+        {"top\n" + std::string(14, '\t') + "deep\n", "line 2: indented 14 levels"},
+        {"top\n" + std::string(9, '\t') + "nine\n", nullptr},
+        {"top\n" + std::string(12, '\t') + "+ a paragraph is no level\n", nullptr},
+        {longText + "\n", nullptr},
+        {longText + "y\n", "line 1: longer than"},
+        {"a\n+ " + longText.substr(4) + "\n+ more\n", "line 3: the item's text grows past"},
+        {"a\n| " + longText.substr(4) + "\n| more\n", "line 3: the item's note grows past"},
+    };
+    for (const auto& c : cases) {
+        ImportResult result = ImportText(c.text, false);
+        if (c.error == nullptr) {
+            EXPECT_TRUE(result.error.empty()) << result.error;
+            for (const PlainItem& item : result.items)
+                EXPECT_LE(item.level, kMaxLevel);
+        } else {
+            EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << c.error << " / " << result.error;
+            EXPECT_TRUE(result.items.empty());
+        }
+    }
+}
+
+// A text that begins with a tab keeps it, and its level, through the text form.
+TEST(PlainOutline, LeadingTabsSurviveExportAndImport) {
+    std::vector<PlainItem> items = {{0, "top", "", false, true},
+                                    {1, "\tindented text", "", false, true}};
+    std::string text = ExportText(items);
+    EXPECT_EQ(text, "top\n\t\\\tindented text\n");
+    ImportResult back = ImportText(text, false);
+    ASSERT_TRUE(back.error.empty()) << back.error;
+    ASSERT_EQ(back.items.size(), 2u);
+    EXPECT_EQ(back.items[1].level, 1);
+    EXPECT_EQ(back.items[1].text, "\tindented text");
 }
 
 // Generated outlines survive export and import, in several seeds.

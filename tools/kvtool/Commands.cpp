@@ -3,33 +3,37 @@
 #include "OutlineDump.h"
 #include "OutlineFile.h"
 #include "OutlineGenerator.h"
+#include "ToolIo.h"
 
+#include "kv_fileio/CodePage.h"
 #include "kv_fileio/Exception.h"
 #include "kv_fileio/FileSystem.h"
 #include "kv_fileio/OsError.h"
 
 #include <QJsonDocument>
 
-#include <cstdio>
-#include <fstream>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <iostream>
-#include <iterator>
-#include <sstream>
+#include <new>
 #include <sys/stat.h>
 
 namespace kvtool {
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
+// The largest outline gen makes.
+constexpr unsigned long long kMaxGenerated = 10'000'000;
 
-int Report(const std::string& path, const std::string& message) {
+int Report(const std::string& path, const std::string& message, int code = kExitFailed) {
     std::cerr << "kvtool: " << path << ": " << message << "\n";
-    return kFailed;
+    return code;
 }
 
-// Runs a step that may throw the storage library's exceptions and turns
-// them into a message and exit code 1.
+// Runs a command's body: whatever it throws (the storage library's
+// exceptions, running out of memory, any standard exception) becomes a
+// message about `path` and exit code 1.
 template <typename Step> int Guarded(const std::string& path, Step&& step) {
     try {
         return step();
@@ -47,7 +51,24 @@ template <typename Step> int Guarded(const std::string& path, Step&& step) {
         return Report(path, message);
     } catch (const std::bad_alloc&) {
         return Report(path, "Out of memory");
+    } catch (const std::exception& e) {
+        return Report(path, e.what());
     }
+}
+
+// Prints a command's result; a write that fails (a full disk, /dev/full)
+// is the command's failure.
+int Print(const CommandArgs& args, std::string_view text) {
+    if (int error = WriteAll(args.out, text))
+        return Report("standard output", std::strerror(error));
+    return kExitOk;
+}
+
+// An outline to read: a regular file, opened for inspection only.
+std::unique_ptr<kv_gen::COutlineDB> LoadInput(const std::string& path) {
+    if (std::string refused = NotARegularFile(path); !refused.empty())
+        throw std::runtime_error(refused);
+    return LoadOutline(path);
 }
 
 // New files never replace an existing one: a typo must not cost an outline.
@@ -59,94 +80,110 @@ bool Exists(const std::string& path) {
 int WriteNew(const std::string& path, const std::string& title, const std::vector<PlainItem>& items) {
     if (Exists(path))
         return Report(path, "already exists; remove it first or choose another name");
-    return Guarded(path, [&] {
-        WriteNewOutline(path, title, items);
-        return kOk;
-    });
+    WriteNewOutline(path, title, items);
+    return kExitOk;
+}
+
+// The title as stored: Windows-1252, like every item text. Empty and an
+// error when it holds characters that code page lacks and lossy is not set.
+bool StoredTitle(const CommandArgs& args, std::string& stored) {
+    size_t unmappable = 0;
+    stored = args.hasTitle ? kv_gen::Utf8ToCp1252(args.title, &unmappable) : std::string();
+    if (unmappable > 0 && !args.lossy) {
+        Report("--title", "characters that Windows-1252 cannot hold (use --lossy to store '?')");
+        return false;
+    }
+    if (unmappable > 0)
+        std::cerr << "kvtool: --title: " << unmappable << " characters stored as '?'\n";
+    return true;
 }
 
 } // namespace
 
 int RunNew(const CommandArgs& args) {
-    return WriteNew(args.operands[0], args.hasTitle ? args.title : "", {});
+    const std::string& path = args.operands[0];
+    return Guarded(path, [&] {
+        std::string title;
+        if (!StoredTitle(args, title))
+            return kExitFailed;
+        return WriteNew(path, title, {});
+    });
 }
 
 int RunDump(const CommandArgs& args) {
     const std::string& path = args.operands[0];
     return Guarded(path, [&] {
-        auto db = LoadOutline(path);
+        auto db = LoadInput(path);
         QJsonObject dump = DumpOutline(*db);
-        if (args.json)
-            std::cout << QJsonDocument(dump).toJson(QJsonDocument::Indented).toStdString();
-        else
-            std::cout << DumpAsText(dump).toStdString();
-        return kOk;
+        QByteArray text = args.json ? QJsonDocument(dump).toJson(QJsonDocument::Indented)
+                                    : DumpAsText(dump).toUtf8();
+        return Print(args, std::string_view(text.constData(), static_cast<size_t>(text.size())));
     });
 }
 
 int RunCheck(const CommandArgs& args) {
     const std::string& path = args.operands[0];
     return Guarded(path, [&] {
-        auto db = LoadOutline(path);
+        auto db = LoadInput(path);
         const uint32_t count = db->GetRecordset()->getSize();
-        // Touch every field the program reads, as opening it in the program would.
+        // Every field the program reads, as opening it in the program would.
+        db->CheckHeadersReadable();
         for (uint32_t i = 0; i < count; ++i) {
             const kv_gen::COutlineRecord* record = db->getOutlineRecord(i);
-            record->GetId();
-            record->GetIndent();
-            record->GetText();
-            if (record->HasNote())
-                record->GetNote();
-            record->GetChecked();
-            record->GetExpanded();
-            record->GetFlag();
+            const std::string item = "item " + std::to_string(i + 1) + ": ";
+            try {
+                kv_gen::COutlineDB::CheckRecordReadable(*record);
+            } catch (kv_gen::CException* e) {
+                kv_gen::ExceptionPtr owner(e);
+                return Report(path, item + e->GetDescription());
+            }
             if (record->HasDrawing() && record->GetDrawing().IsNull())
-                return Report(path, "item " + std::to_string(i + 1) + ": the drawing cannot be read");
+                return Report(path, item + "the drawing cannot be read");
         }
-        db->GetCategoryName();
-        db->GetOutlineTitle();
-        std::cout << "ok: " << count << " items\n";
-        return kOk;
+        return Print(args, "ok: " + std::to_string(count) + " items\n");
     });
 }
 
 int RunExportText(const CommandArgs& args) {
     const std::string& path = args.operands[0];
-    return Guarded(path, [&] {
-        auto db = LoadOutline(path);
-        std::cout << ExportText(ItemsOf(*db));
-        return kOk;
-    });
+    return Guarded(path, [&] { return Print(args, ExportText(ItemsOf(*LoadInput(path)))); });
 }
 
 int RunImportText(const CommandArgs& args) {
     const std::string& textPath = args.operands[0];
     const std::string& out = args.operands[1];
-    std::string text;
-    if (textPath == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::ifstream in(textPath, std::ios::binary);
-        if (!in)
-            return Report(textPath, "cannot be read");
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    ImportResult imported = ImportText(text, args.lossy);
-    if (!imported.error.empty())
-        return Report(textPath, imported.error);
-    if (imported.replaced > 0)
-        std::cerr << "kvtool: " << textPath << ": " << imported.replaced
-                  << " characters stored as '?'\n";
-    return WriteNew(out, args.hasTitle ? args.title : "", imported.items);
+    return Guarded(textPath, [&] {
+        std::string title;
+        if (!StoredTitle(args, title))
+            return kExitFailed;
+        // Nothing is written unless the whole input was read and converted.
+        const std::string inputName = textPath == "-" ? "standard input" : textPath;
+        TextInput input = ReadTextInput(textPath, args.in, kMaxItemTextBytes);
+        if (!input.error.empty())
+            return Report(inputName, input.error);
+        ImportResult imported = ImportText(input.text, args.lossy);
+        input.text = std::string();
+        if (!imported.error.empty())
+            return Report(inputName, imported.error);
+        if (imported.replaced > 0)
+            std::cerr << "kvtool: " << inputName << ": " << imported.replaced
+                      << " characters stored as '?'\n";
+        return Guarded(out, [&] { return WriteNew(out, title, imported.items); });
+    });
 }
 
 int RunGen(const CommandArgs& args) {
     const std::string& countText = args.operands[0];
+    const std::string& out = args.operands[1];
     char* end = nullptr;
+    errno = 0;
     unsigned long long n = std::strtoull(countText.c_str(), &end, 10);
-    if (countText.empty() || *end != 0 || n > 10'000'000)
-        return Report(countText, "N must be a number of items from 0 to 10000000");
-    return WriteNew(args.operands[1], "Generated outline", GenerateOutline(n, args.seed));
+    if (countText.empty() || countText[0] == '-' || *end != 0 || errno != 0 || n > kMaxGenerated)
+        return Report(countText,
+                      "N must be a number of items from 0 to " + std::to_string(kMaxGenerated),
+                      kExitUsage);
+    return Guarded(
+        out, [&] { return WriteNew(out, "Generated outline", GenerateOutline(n, args.seed)); });
 }
 
 } // namespace kvtool

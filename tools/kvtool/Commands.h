@@ -2,21 +2,31 @@
 
 #include <cstdint>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace kvtool {
 
+// Exit codes: success; a file that cannot be read or written, or any other
+// failure (the message on standard error); a command line that is wrong.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
 struct CommandArgs {
     std::vector<std::string> operands;
-    std::string title;
+    std::string title; // UTF-8, as the shell gives it
     bool hasTitle = false;
     bool json = false;
     bool lossy = false;
     uint64_t seed = 1;
+    // Standard input ("-" as a text input) and where results are printed.
+    int in = STDIN_FILENO;
+    int out = STDOUT_FILENO;
 };
 
-// Each returns the process exit code: 0 success, 1 a file that cannot be read
-// or written (the message on standard error).
+// Each returns an exit code above; none lets an exception out. Read-only
+// commands never write to the files they read.
 int RunNew(const CommandArgs& args);
 int RunDump(const CommandArgs& args);
 int RunCheck(const CommandArgs& args);

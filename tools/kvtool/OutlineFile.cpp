@@ -6,7 +6,7 @@ namespace kvtool {
 
 std::unique_ptr<kv_gen::COutlineDB> LoadOutline(const std::string& path) {
     auto db = std::make_unique<kv_gen::COutlineDB>();
-    db->Open(path.c_str(), kv_gen::CFile::kShareDenyWrite);
+    db->OpenForInspection(path.c_str());
     db->ReadSharedHeader();
     db->ReadPrivateHeader();
     db->ReadRows();

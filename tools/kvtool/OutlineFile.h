@@ -14,9 +14,10 @@ namespace kvtool {
 // or reads any outline.
 inline constexpr const char* kUnfiledName = "Unfiled";
 
-// Loads an outline as the program does: opened for reading with writers shut
-// out, the shared and private headers, the deleted ids and every record.
-// Throws kv_gen::CException* with the library's message.
+// Loads an outline as the program does (the shared and private headers, the
+// deleted ids and every record, writers shut out meanwhile), but never
+// writes: a file in the older layout with smaller slots is read as it stands
+// rather than upgraded. Throws kv_gen::CException* with the library's message.
 std::unique_ptr<kv_gen::COutlineDB> LoadOutline(const std::string& path);
 
 // The items of a loaded outline, with levels settled as the program settles

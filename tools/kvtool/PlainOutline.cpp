@@ -27,8 +27,9 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
+// A leading tab would read back as one level deeper.
 std::string Escaped(const std::string& utf8) {
-    if (!utf8.empty() && (utf8[0] == '|' || utf8[0] == '+' || utf8[0] == '\\'))
+    if (!utf8.empty() && (utf8[0] == '|' || utf8[0] == '+' || utf8[0] == '\\' || utf8[0] == '\t'))
         return "\\" + utf8;
     return utf8;
 }
@@ -66,6 +67,16 @@ ImportResult ImportText(const std::string& utf8, bool lossy) {
     bool noteStarted = false; // the current item's note has a first line
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
+        auto refuse = [&](const std::string& why) {
+            result.error = "line " + std::to_string(n + 1) + ": " + why;
+            result.items.clear();
+            return result;
+        };
+        if (line.size() > kMaxItemTextBytes)
+            return refuse("longer than " + std::to_string(kMaxItemTextBytes) +
+                          " bytes, the most an item holds");
+        if (line.find('\0') != std::string::npos)
+            return refuse("a NUL byte; an item's text would end there");
         size_t tabs = line.find_first_not_of('\t');
         if (tabs == std::string::npos)
             tabs = line.size();
@@ -79,22 +90,26 @@ ImportResult ImportText(const std::string& utf8, bool lossy) {
         };
         bool note = rest.starts_with(kNoteMark) || rest == "|";
         bool paragraph = rest.starts_with(kParagraphMark) || rest == "+";
+        const std::string* grown = nullptr; // the text or note this line added to
         if (note || paragraph) {
-            if (result.items.empty()) {
-                result.error = "line " + std::to_string(n + 1) + ": a note or paragraph before any item";
-                return result;
-            }
+            if (result.items.empty())
+                return refuse("a note or paragraph before any item");
             std::string bytes = convert(rest.substr(std::min<size_t>(2, rest.size())));
             PlainItem& item = result.items.back();
             if (paragraph) {
                 item.text += "\r\n" + bytes;
+                grown = &item.text;
             } else {
                 if (noteStarted)
                     item.note += "\r\n";
                 item.note += bytes;
                 noteStarted = true;
+                grown = &item.note;
             }
         } else {
+            if (tabs > static_cast<size_t>(kMaxLevel))
+                return refuse("indented " + std::to_string(tabs) +
+                              " levels; the deepest level is " + std::to_string(kMaxLevel));
             if (rest.starts_with("\\"))
                 rest.remove_prefix(1);
             PlainItem item;
@@ -103,12 +118,15 @@ ImportResult ImportText(const std::string& utf8, bool lossy) {
             result.items.push_back(std::move(item));
             noteStarted = false;
         }
+        if (grown != nullptr && grown->size() > kMaxItemTextBytes)
+            return refuse(std::string(grown == &result.items.back().text ? "the item's text"
+                                                                         : "the item's note") +
+                          " grows past " + std::to_string(kMaxItemTextBytes) +
+                          " bytes, the most an item holds");
         if (bad > 0) {
-            if (!lossy) {
-                result.error = "line " + std::to_string(n + 1) +
-                               ": characters that Windows-1252 cannot hold (use --lossy to store '?')";
-                return result;
-            }
+            if (!lossy)
+                return refuse(
+                    "characters that Windows-1252 cannot hold (use --lossy to store '?')");
             result.replaced += bad;
         }
     }

@@ -86,6 +86,10 @@ public:
     void WriteRows();
     // Reads the record stored at `position` (in the file as opened).
     void ReadRow(uint32_t position, CDBRecord& record);
+    // Writes the whole content (information block, table, every slot, the
+    // extra rows and every record) into `image` instead of the open file,
+    // which is left as it is; the stream is back on the open file afterwards.
+    void WriteImage(CFile& image);
 
     // Destroys every record whose deleted bit is set, keeping the order.
     void purgeDeletedRecs();

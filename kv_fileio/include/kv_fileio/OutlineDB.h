@@ -37,9 +37,28 @@ public:
 
     // Opens as CDatabase does. A file whose slots are smaller than ours is
     // first upgraded: rewritten with our slot sizes as a complete new file
-    // put in place of the old one (so a failed upgrade leaves it as it was),
-    // then opened as asked.
+    // put in place of the old one, then opened as asked. Only a file that
+    // reads whole (CheckReadable) is rewritten, and the new content must read
+    // back as the same outline (CheckImage) before it replaces the file; any
+    // failure leaves the file byte for byte as it was.
     int Open(const char* name, unsigned flags) override;
+    // Opens for reading only, writers shut out as for a load, and never
+    // writes: a file with smaller slots than ours is read as it stands.
+    int OpenForInspection(const char* name);
+
+    // Walks the shared and private headers and every record to the end of
+    // their tagged data and reads every field a load reads; throws the first
+    // error. A database read from a file that passes reads whole.
+    void CheckReadable() const;
+    // Its two halves.
+    void CheckHeadersReadable() const;
+    static void CheckRecordReadable(const COutlineRecord& record);
+    // Reads `image` as an outline file and throws "File IO write error"
+    // unless it holds this database's header table, registered headers,
+    // deleted ids and records byte for byte, and reads whole. For a database
+    // read from a file, every registered header the file holds must have
+    // been read.
+    void CheckImage(const unsigned char* image, uint32_t size) const;
     // The version must be 0, else CDBException "The db version is newer than
     // your application..." (error number 3).
     void CheckDbInfo() override;
@@ -131,6 +150,8 @@ protected:
     CPrivateOutlineHeader* GetPrivateOutlineHeaderPtr() const { return m_private; }
 
 private:
+    // Rewrites a file with smaller slots than ours; see Open.
+    void Upgrade(const char* name);
     CSharedHeader& Shared() const { return *m_shared; }
     CPrivateOutlineHeader& Private() const { return *m_private; }
 

@@ -168,6 +168,32 @@ void CDatabase::ReadRow(uint32_t position, CDBRecord& record) {
     record.Read(*this);
 }
 
+void CDatabase::WriteImage(CFile& image) {
+    // Aside while the stream points at the image, so that switching files
+    // neither commits nor abandons the pending update of the open file.
+    std::unique_ptr<CShadowFile> shadow = std::move(m_shadow);
+    CFile* open = CFileStream::Detach();
+    // A failed image is the caller's to report; it does not fail the update.
+    const bool allHeadersWritten = m_allHeadersWritten;
+    const bool writeFailed = m_writeFailed;
+    auto restore = [&] {
+        CFileStream::Detach();
+        CFileStream::Attach(open);
+        m_shadow = std::move(shadow);
+        m_allHeadersWritten = allHeadersWritten;
+        m_writeFailed = writeFailed;
+    };
+    CFileStream::Attach(&image);
+    try {
+        WriteAllHeaders();
+        WriteRows();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
 void CDatabase::purgeDeletedRecs() {
     if (m_pRecordset == nullptr)
         return;

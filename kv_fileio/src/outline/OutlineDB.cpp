@@ -1,6 +1,8 @@
 #include "kv_fileio/OutlineDB.h"
 
+#include "kv_fileio/ByteOrder.h"
 #include "kv_fileio/LibraryErrors.h"
+#include "kv_fileio/MemFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,8 +19,10 @@ LOGFONTA DefaultOutlineFont() {
     std::strncpy(font.lfFaceName, "Arial", kLfFaceSize - 1);
     return font;
 }
+
 namespace {
-// Error number that a registered header larger than the file's slot raises.
+// Growth of the memory image an upgrade is built in.
+constexpr uint32_t kImageGrowStep = 1u << 20;
 } // namespace
 
 COutlineDB::COutlineDB() : CDatabase(false) {
@@ -41,9 +45,15 @@ int COutlineDB::Open(const char* name, unsigned flags) {
             throw;
         e->Delete();
     }
-    // An older file with smaller slots: rewrite it with ours, then open it as
-    // asked. The rewrite reaches the disk only as a whole.
     Close();
+    Upgrade(name);
+    return CDatabase::Open(name, flags);
+}
+
+void COutlineDB::Upgrade(const char* name) {
+    // An older file with smaller slots. Its new content is built in memory and
+    // read back before any of it is written; the rewrite then reaches the disk
+    // only as a whole, under the lock taken here.
     m_headerManager.SetReportSizeProblem(0);
     try {
         CDatabase::Open(name, CFile::kModeReadWrite);
@@ -51,18 +61,162 @@ int COutlineDB::Open(const char* name, unsigned flags) {
         ReadHeader(CPrivateOutlineHeader::kHeaderId);
         ReadHeader(CSharedHeader::kHeaderId);
         ReadRows();
+        // A damaged file is left as it is: rewritten, it would still fail to
+        // load and would no longer be the file the user had.
+        CheckReadable();
         m_headerManager.ResizeHeaders();
-        WriteAllHeaders();
-        WriteRows();
+        m_headerManager.SetReportSizeProblem(1);
+        MemFile image(kImageGrowStep);
+        WriteImage(image);
+        const uint32_t size = static_cast<uint32_t>(image.GetLength());
+        void* start = nullptr;
+        void* end = nullptr;
+        image.SeekToBegin();
+        image.GetBufferPtr(0, ~0u, &start, &end);
+        CheckImage(static_cast<const unsigned char*>(start), size);
+        SeekToBegin();
+        Write(start, size);
+        SetLength(size);
         GetRecordset()->Free();
         Close();
     } catch (...) {
         m_headerManager.SetReportSizeProblem(1);
         GetRecordset()->Free();
-        throw; // Close is left to the caller or the destructor, which abandon the rewrite
+        // Abandoned here: a caller's Close would otherwise commit what the
+        // failed step left in the pending update.
+        if (auto* pending = dynamic_cast<CShadowFile*>(GetFile()))
+            pending->Close();
+        throw;
     }
     m_headerManager.SetReportSizeProblem(1);
-    return CDatabase::Open(name, flags);
+}
+
+int COutlineDB::OpenForInspection(const char* name) {
+    // Size reports only decide whether to upgrade; reading needs none.
+    m_headerManager.SetReportSizeProblem(0);
+    try {
+        CDatabase::Open(name, CFile::kModeRead | CFile::kShareDenyWrite);
+    } catch (...) {
+        m_headerManager.SetReportSizeProblem(1);
+        throw;
+    }
+    m_headerManager.SetReportSizeProblem(1);
+    return 1;
+}
+
+namespace {
+// Walks a tagged block to its end: every tag header sound and within it.
+void WalkTags(const CTaggedDataManager& tags) {
+    bool has = false;
+    CheckTag(tags.hasTag(UINT32_MAX, has));
+}
+} // namespace
+
+void COutlineDB::CheckRecordReadable(const COutlineRecord& record) {
+    unsigned char* data = record.GetRawDataPtr();
+    const CTaggedDataManager walk(&data, record.GetRecSize(), false, record.GetRecSize(),
+                                  kMemBlock);
+    WalkTags(walk);
+    record.GetFlag();
+    record.IsSortChanged();
+    record.GetId();
+    record.GetIndent();
+    record.GetExpanded();
+    record.GetChecked();
+    record.GetText();
+    if (record.HasNote())
+        record.GetNote();
+    int32_t width = 0;
+    int32_t height = 0;
+    record.GetDrawingSize(width, height);
+}
+
+void COutlineDB::CheckReadable() const {
+    CheckHeadersReadable();
+    for (const CDBRecord* record : *GetRecordset())
+        CheckRecordReadable(*static_cast<const COutlineRecord*>(record));
+}
+
+void COutlineDB::CheckHeadersReadable() const {
+    WalkTags(Shared().getTaggedDataManager());
+    GetCategoryName();
+    GetOutlineChanged();
+    GetSynchronized();
+    GetPrivate();
+    getNumbering();
+    getNumberingDivider();
+    WalkTags(Private().getTaggedDataManager());
+    GetOutlineTitle();
+    GetShowCheckedItems();
+    GetSelectedIndex();
+    GetTopIndex();
+    GetShowHeadingsMode();
+    LOGFONTA font;
+    uint32_t color = 0;
+    GetOutlineFont(font, color);
+    WINDOWPLACEMENT placement;
+    GetOutlineWindowPos(placement);
+}
+
+void COutlineDB::CheckImage(const unsigned char* image, uint32_t size) const {
+    auto fail = [] { ThrowWriteError(); };
+    // Only read: the block is never written through or freed.
+    MemFile file(const_cast<unsigned char*>(image), size, 0);
+    COutlineDB back;
+    back.Attach(&file);
+    try {
+        back.ReadDbInfo();
+        back.ReadHeaderInfo();
+        back.ReadSharedHeader();
+        back.ReadPrivateHeader();
+        back.ReadRows();
+        back.CheckReadable();
+    } catch (...) {
+        back.Detach();
+        throw;
+    }
+    back.Detach();
+
+    // The table: the file's entries, then the slots the file lacked.
+    std::vector<THeaderRecord> table;
+    for (const THeaderInfo& info : m_headerManager.GetFileHeaders())
+        table.push_back(info.record);
+    for (const THeaderInfo& info : m_headerManager.GetRegisteredHeaders())
+        if (!info.present)
+            table.push_back(info.record);
+    const CHeaderManager& backHeaders = back.GetHeaderManager();
+    const std::vector<THeaderInfo>& backTable = backHeaders.GetFileHeaders();
+    if (backTable.size() != table.size())
+        fail();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (backTable[i].record.id != table[i].id || backTable[i].record.size != table[i].size)
+            fail();
+    auto same = [](const unsigned char* a, const unsigned char* b, uint32_t n) {
+        return n == 0 || std::memcmp(a, b, n) == 0;
+    };
+    // Each of our headers as its slot holds it (reading would add fields).
+    for (const THeaderInfo& info : m_headerManager.GetRegisteredHeaders()) {
+        const CTaggedDataHeader& ours = *info.header;
+        const uint32_t at = backHeaders.GetHeaderReadPos(info.record.id);
+        const uint32_t length = ours.GetDataSize();
+        if (at == CHeaderManager::kNoPos || at > size || size - at < 4 ||
+            LoadLE<uint32_t>(image + at) != length || size - at - 4 < length ||
+            !same(image + at + 4, ours.GetHeaderDataPtr(), length))
+            fail();
+    }
+    if (back.GetDeletedItems().Ids() != GetDeletedItems().Ids())
+        fail();
+    const CDBRecordset& rows = *GetRecordset();
+    const CDBRecordset& backRows = *back.GetRecordset();
+    if (backRows.getSize() != rows.getSize())
+        fail();
+    for (uint32_t i = 0; i < rows.getSize(); ++i) {
+        const CDBRecord* a = rows.getRecord(i);
+        const CDBRecord* b = backRows.getRecord(i);
+        if (a->GetRecSize() != b->GetRecSize() ||
+            !same(a->GetRawDataPtr(), b->GetRawDataPtr(), a->GetRecSize()))
+            fail();
+    }
 }
 
 void COutlineDB::CheckDbInfo() {
