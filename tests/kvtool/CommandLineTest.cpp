@@ -55,6 +55,7 @@ protected:
 TEST_F(CommandLineTest, EveryUsageErrorIsExitTwo) {
     std::string out = m_dir / "out.kvo";
     const std::vector<std::vector<std::string>> cases = {
+        {},
         {"frobnicate"},
         {"--frobnicate"},
         {"new"},

@@ -230,7 +230,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, int in, int out) {
         std::vector<std::string> words(arguments.begin() + std::min<size_t>(1, arguments.size()),
                                        arguments.end());
         if (words.empty())
-            return PrintHelp(out, Usage());
+            return UsageError("no command given", Usage());
         if (IsHelp(words[0]))
             return words.size() == 1 ? PrintHelp(out, Usage())
                                      : UsageError("--help takes nothing more", Usage());
