@@ -17,28 +17,40 @@ std::vector<unsigned char> Text(const std::string& text) {
 }
 } // namespace
 
+// With an unnamed temporary nothing shows in the folder before the commit;
+// a named one is short and hidden, and gone after the commit or abandon.
 TEST(SafeSave, CommitReplacesTheTargetAndAbandonLeavesIt) {
-    TempDir dir;
-    std::string path = (dir / "a.kvo");
-    WriteBytes(path, Text("old"));
-    {
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary" : "named temporary");
+        SaveFaults fs;
+        if (!unnamed)
+            fs.unnamedErrno = EOPNOTSUPP;
+        ScopedFileSystem scope(fs);
+        TempDir dir;
+        std::string path = (dir / "a.kvo");
+        WriteBytes(path, Text("old"));
+        {
+            CSafeSave save;
+            save.Begin(path.c_str());
+            Put(save, "discarded");
+            EXPECT_EQ(Names(dir).size(), unnamed ? 1u : 2u);
+        } // the destructor abandons
+        EXPECT_EQ(ReadBytes(path), Text("old"));
+        EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
+
         CSafeSave save;
         save.Begin(path.c_str());
-        Put(save, "discarded");
-        EXPECT_EQ(Names(dir).size(), 2u);
-    } // the destructor abandons
-    EXPECT_EQ(ReadBytes(path), Text("old"));
-    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
-
-    CSafeSave save;
-    save.Begin(path.c_str());
-    EXPECT_EQ(std::string(save.GetFile().GetFilePath()), path);
-    EXPECT_EQ(save.GetTempName().find((dir / ".a.kvo.")), 0u);
-    Put(save, "new");
-    save.Commit();
-    EXPECT_FALSE(save.IsActive());
-    EXPECT_EQ(ReadBytes(path), Text("new"));
-    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
+        EXPECT_EQ(std::string(save.GetFile().GetFilePath()), path);
+        if (unnamed)
+            EXPECT_TRUE(save.GetTempName().empty());
+        else
+            EXPECT_EQ(save.GetTempName().find((dir / ".kv")), 0u);
+        Put(save, "new");
+        save.Commit();
+        EXPECT_FALSE(save.IsActive());
+        EXPECT_EQ(ReadBytes(path), Text("new"));
+        EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
+    }
 }
 
 TEST(SafeSave, TemporaryThatCannotBeCreatedNamesTheTarget) {
