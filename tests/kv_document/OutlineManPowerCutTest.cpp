@@ -53,9 +53,10 @@ protected:
                 if (it != state.end())
                     left = it->second;
                 const bool whole = left == before || left == std::optional<std::string>(after);
-                EXPECT_TRUE(whole) << "cut after step " << step << " ("
-                                   << (step > 0 ? fs.Describe(step - 1) : "none") << "): "
-                                   << (left ? std::to_string(left->size()) + " bytes" : "absent");
+                EXPECT_TRUE(whole)
+                    << "cut after step " << step << " ("
+                    << (step > 0 ? fs.Describe(step - 1) : "none")
+                    << "): " << (left ? std::to_string(left->size()) + " bytes" : "absent");
                 if (!whole)
                     return;
             }
@@ -93,8 +94,15 @@ TEST_F(OutlineManPowerCutTest, SaveOfAChangedFile) {
 TEST_F(OutlineManPowerCutTest, UpgradeOfAnOldLayoutFile) {
     using kv_test::Bytes;
     Bytes shared = Bytes().tag(3, {1}).tag(4, {0}).tag(5, {0}).textTag(1, "Unfiled").textTag(2, "");
-    Bytes record = Bytes().tag(1, {0}).tag(2, {0}).tag(5, {7, 0, 0, 0}).tag(6, {0}).tag(9, {1})
-                       .tag(10, {0}).textTag(7, "Kept through the upgrade").textTag(8, "");
+    Bytes record = Bytes()
+                       .tag(1, {0})
+                       .tag(2, {0})
+                       .tag(5, {7, 0, 0, 0})
+                       .tag(6, {0})
+                       .tag(9, {1})
+                       .tag(10, {0})
+                       .textTag(7, "Kept through the upgrade")
+                       .textTag(8, "");
     Bytes old;
     old.u32(0x12345678).u16(0).u32(1);
     old.u16(2).u16(1).u32(255).u16(2).u32(256);

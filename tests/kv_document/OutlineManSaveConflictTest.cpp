@@ -71,7 +71,8 @@ TEST_F(OutlineManSaveConflictTest, FileChangedByAnotherProgramIsNotSavedOver) {
         // Refused with a plain message, again and again: never a silent overwrite.
         for (int attempt = 0; attempt < 2; ++attempt) {
             EXPECT_FALSE(m_man.Save(path.c_str()));
-            EXPECT_TRUE(Mentions("changed on disk by another program")) << m_reporter.messages.back();
+            EXPECT_TRUE(Mentions("changed on disk by another program"))
+                << m_reporter.messages.back();
             EXPECT_TRUE(Mentions(path.c_str()));
             EXPECT_EQ(m_dir.Get("shared.kvo"), theirs);
         }

@@ -122,8 +122,8 @@ TEST_P(SafeSaveTargetTest, TargetsThatAreNotRegularFilesAreRefused) {
         const char* name;
         const char* kind;
     };
-    for (const Case& c : {Case{"fifo", "a FIFO"}, Case{"folder", "a folder"},
-                          Case{"device", "a device"}}) {
+    for (const Case& c :
+         {Case{"fifo", "a FIFO"}, Case{"folder", "a folder"}, Case{"device", "a device"}}) {
         SCOPED_TRACE(c.name);
         const std::string path = m_dir / c.name;
         for (unsigned flags : {CFile::kModeReadWrite, CFile::kModeCreate | CFile::kModeWrite}) {
@@ -139,8 +139,7 @@ TEST_P(SafeSaveTargetTest, TargetsThatAreNotRegularFilesAreRefused) {
                 auto* file = dynamic_cast<CFileException*>(e);
                 ASSERT_NE(file, nullptr);
                 EXPECT_EQ(file->GetCause(), kCauseInvalidFile);
-                EXPECT_NE(std::strstr(e->GetDescription(), c.kind), nullptr)
-                    << e->GetDescription();
+                EXPECT_NE(std::strstr(e->GetDescription(), c.kind), nullptr) << e->GetDescription();
                 EXPECT_NE(std::strstr(e->GetDescription(), "not a regular file"), nullptr);
             }
             EXPECT_EQ(m_fs.writes, writesBefore);
@@ -213,8 +212,7 @@ TEST_P(SafeSaveTargetTest, FolderThatIsNotWritableIsNamed) {
     } catch (CException* e) {
         ExceptionPtr owned(e);
         const std::string text = e->GetDescription();
-        EXPECT_NE(text.find("\"" + m_dir.Path() + "\" is not writable"), std::string::npos)
-            << text;
+        EXPECT_NE(text.find("\"" + m_dir.Path() + "\" is not writable"), std::string::npos) << text;
     }
     EXPECT_EQ(m_dir.Get("a.kvo"), "old");
 }

@@ -1,6 +1,7 @@
 // The safe save on its own: commit, abandon, and failures at each step.
 #include "SaveFaults.h"
 
+#include "kv_fileio/OutlineDB.h"
 #include "kv_fileio/SafeSave.h"
 
 #include <gtest/gtest.h>
@@ -93,5 +94,39 @@ TEST(SafeSave, FailedFolderFlushIsReportedAfterTheRename) {
         EXPECT_NE(dynamic_cast<CFileException*>(e), nullptr);
     }
     EXPECT_EQ(ReadBytes(path), Text("new"));
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
+}
+
+// A save handed its own file system uses it for every step, whatever file
+// system is in force for the process (a save on another thread).
+TEST(SafeSave, UsesTheFileSystemItIsHanded) {
+    TempDir dir;
+    std::string path = (dir / "a.kvo");
+    WriteBytes(path, Text("old"));
+    SaveFaults fs;
+    fs.syncErrno = EIO;
+    CSafeSave save(fs);
+    save.Begin(path.c_str());
+    Put(save, "new");
+    EXPECT_THROW(
+        try { save.Commit(); } catch (CException* e) {
+            CException::Delete(e);
+            throw std::runtime_error("flush failed");
+        },
+        std::runtime_error);
+    EXPECT_EQ(ReadBytes(path), Text("old"));
+
+    COutlineDB db;
+    db.SetFileSystem(&fs);
+    db.InitNewDatabase();
+    db.Open((dir / "b.kvo").c_str(), CFile::kModeCreate | CFile::kModeWrite);
+    db.WriteAllHeaders();
+    db.WriteRows();
+    EXPECT_THROW(
+        try { db.Close(); } catch (CException* e) {
+            CException::Delete(e);
+            throw std::runtime_error("flush failed");
+        },
+        std::runtime_error);
     EXPECT_EQ(Names(dir), std::vector<std::string>{"a.kvo"});
 }

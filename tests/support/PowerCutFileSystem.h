@@ -48,8 +48,8 @@ public:
     // What each step was, for failure messages.
     std::string Describe(size_t step) const {
         const Event& e = m_log[step];
-        static const char* kinds[] = {"create", "open unnamed", "write", "truncate", "sync",
-                                      "rename", "link", "unlink", "sync folder"};
+        static const char* kinds[] = {"create", "open unnamed", "write",  "truncate",   "sync",
+                                      "rename", "link",         "unlink", "sync folder"};
         return std::string(kinds[e.kind]) + " " + e.name + (e.to.empty() ? "" : " -> " + e.to);
     }
 
@@ -151,7 +151,17 @@ public:
     }
 
 private:
-    enum Kind { kCreate, kOpenUnnamed, kWrite, kTruncate, kSync, kRename, kLink, kUnlink, kSyncDir };
+    enum Kind {
+        kCreate,
+        kOpenUnnamed,
+        kWrite,
+        kTruncate,
+        kSync,
+        kRename,
+        kLink,
+        kUnlink,
+        kSyncDir
+    };
     enum DataLoss { kAllLost, kHalfKept, kNoneLost };
     struct Event {
         Kind kind;
@@ -193,8 +203,12 @@ private:
     static void Apply(const Event* e, std::map<std::string, int>& dir) {
         switch (e->kind) {
         case kCreate:
-        case kLink: dir[e->name] = e->inode; break;
-        case kUnlink: dir.erase(e->name); break;
+        case kLink:
+            dir[e->name] = e->inode;
+            break;
+        case kUnlink:
+            dir.erase(e->name);
+            break;
         case kRename: {
             auto it = dir.find(e->name);
             if (it == dir.end())
@@ -204,7 +218,8 @@ private:
             dir[e->to] = inode;
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -219,7 +234,9 @@ private:
             const Event& e = m_log[i];
             switch (e.kind) {
             case kWrite:
-            case kTruncate: m.inodes[static_cast<size_t>(e.inode)].unsynced.push_back(&e); break;
+            case kTruncate:
+                m.inodes[static_cast<size_t>(e.inode)].unsynced.push_back(&e);
+                break;
             case kSync: {
                 Inode& inode = m.inodes[static_cast<size_t>(e.inode)];
                 inode.synced = inode.Content(kNoneLost);
@@ -230,7 +247,8 @@ private:
                 m.durableDir = m.volatileDir;
                 m.pendingDir.clear();
                 break;
-            case kOpenUnnamed: break;
+            case kOpenUnnamed:
+                break;
             default:
                 Apply(&e, m.volatileDir);
                 m.pendingDir.push_back(&e);

@@ -67,8 +67,8 @@ void WriteNewOutline(const std::string& path, const std::string& title,
         record->SetExpanded(item.expanded);
     }
     // The last step refuses a file of that name made since the tool looked.
-    db.Open(path.c_str(), kv_gen::CFile::kModeCreate | kv_gen::CFile::kModeWrite |
-                              kv_gen::CFile::kModeNoReplace);
+    db.Open(path.c_str(),
+            kv_gen::CFile::kModeCreate | kv_gen::CFile::kModeWrite | kv_gen::CFile::kModeNoReplace);
     db.SetSynchronized(false);
     db.SetOutlineChanged(true);
     db.WriteAllHeaders();

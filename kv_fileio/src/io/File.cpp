@@ -55,7 +55,9 @@ void FillStatus(const struct stat& st, const char* name, CFileStatus& status) {
 
 CFile::~CFile() { Close(); }
 
-CFileSystem& CFile::Fs() const { return m_fs != nullptr ? *m_fs : CFileSystem::Current(); }
+CFileSystem& CFile::Fs() const {
+    return m_fs != nullptr ? *m_fs : CFileSystem::Current();
+}
 
 int CFile::Open(const char* name, unsigned flags) {
     Close();

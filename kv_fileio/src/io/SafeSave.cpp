@@ -78,9 +78,8 @@ pid_t TempOwner(std::string_view name) {
 // target's name, so that a target whose name is near the longest allowed can
 // still be saved.
 std::string NewTempName(const std::string& folder) {
-    return folder + "/" + std::string(kTempPrefix) + HostTag() + "-" +
-           std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter.fetch_add(1)) +
-           std::string(kTempSuffix);
+    return folder + "/" + std::string(kTempPrefix) + HostTag() + "-" + std::to_string(::getpid()) +
+           "-" + std::to_string(g_tempCounter.fetch_add(1)) + std::string(kTempSuffix);
 }
 
 [[noreturn]] void ThrowFolderNotWritable(const std::string& folder, const char* target) {
