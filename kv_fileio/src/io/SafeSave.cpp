@@ -180,7 +180,12 @@ void CSafeSave::Begin(const char* target, mode_t mode, bool noReplace) {
     m_temp = "";
 
     RemoveStaleTemporaries();
-    int fd = m_fs.OpenUnnamed(m_folder.c_str(), mode);
+    // Without /proc only a privileged process could name an unnamed file.
+    struct stat proc {};
+    int fd = -1;
+    errno = EOPNOTSUPP;
+    if (m_fs.Stat("/proc/self/fd", &proc) == 0)
+        fd = m_fs.OpenUnnamed(m_folder.c_str(), mode);
     m_unnamed = fd != -1;
     if (fd == -1 && NoUnnamedFiles(errno))
         fd = CreateNamedTemporary(mode);
