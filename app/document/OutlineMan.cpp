@@ -97,6 +97,7 @@ bool COutlineMan::Open(const char* path) {
         database->ReadPrivateHeader();
         database->ReadRows();
         database->Close();
+        m_fileIdentity = database->GetFileIdentity();
     } catch (CException* e) {
         ReportException(e);
         return false;
@@ -116,6 +117,7 @@ bool COutlineMan::Open(const char* path) {
 }
 
 void COutlineMan::Close() {
+    m_fileIdentity = kv_gen::TFileIdentity();
     m_database.reset();
     m_undo.reset();
     m_tree.RemoveChildren(nullptr);

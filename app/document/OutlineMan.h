@@ -61,6 +61,9 @@ public:
     // replaced whole or not at all: on failure the error is reported, the old
     // file stays byte for byte, and false is returned. An opened outline in
     // which nothing changed keeps the file's access and modification times.
+    // An opened outline whose file another program replaced or rewrote
+    // since it was read here (or last saved) is not saved over: the message
+    // says so, and a save under another name (isNew 1) or a reload works.
     bool Save(const char* path);
     // Destroys the database, the history (freeing deleted nodes) and the tree.
     void Close();
@@ -268,6 +271,8 @@ private:
     int m_showChecked = 1;
     int m_notifyEnabled = 0;
     int32_t m_loadedRecordCount = -1;
+    // The file as read or last saved: the records' positions point into it.
+    kv_gen::TFileIdentity m_fileIdentity;
     COutlineWalker m_walker{m_tree, true};
     IReporter* m_reporter = nullptr;
     bool m_autoChecking = false;

@@ -6,6 +6,7 @@
 #include "kv_fileio/FileSystem.h"
 
 #include <new>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
@@ -55,6 +56,14 @@ void KeepStoredMarks(COutlineRecord& record, const COutlineRecord& stored) {
         if (stored.getTaggedDataManager().getTagChanged(id, was) == 0 && was)
             kv_gen::CheckTag(tags.setTagChanged(id, true));
     }
+}
+
+[[noreturn]] void ThrowChangedOnDisk(const char* path) {
+    std::string text = std::string("The file \"") + path +
+                       "\" was changed on disk by another program since it was opened here, "
+                       "so it was not saved over. Save this outline under another name to keep "
+                       "both versions, or reload the file to see the other program's.";
+    throw new CException(text.c_str(), kv_gen::kNoErrNumber);
 }
 
 } // namespace
@@ -120,10 +129,16 @@ bool COutlineMan::Save(const char* path) {
             MarkRecordChanges();
             db.WriteRows();
             db.Close();
+            m_fileIdentity = db.GetFileIdentity();
         } else {
             struct stat before {};
             const bool haveStatus = fs.Stat(path, &before) == 0;
             db.Open(path, kv_gen::CFile::kModeReadWrite);
+            // The records' positions and change marks are those of the file
+            // as read: another program's file in its place would be read
+            // as garbage and then overwritten.
+            if (m_fileIdentity.known && !(db.GetFileIdentity() == m_fileIdentity))
+                ThrowChangedOnDisk(path);
             if (MarkRecordChanges())
                 db.SetOutlineChanged(true);
             if (!db.GetOutlineChanged() &&
@@ -157,10 +172,12 @@ bool COutlineMan::Save(const char* path) {
             db.WritePrivateHeader();
             db.WriteRows();
             db.Close();
+            m_fileIdentity = db.GetFileIdentity();
             if (!db.GetOutlineChanged() && haveStatus) {
                 const struct timespec times[2] = {before.st_atim, before.st_mtim};
                 // Only the times are lost when this fails; the save stands.
-                fs.SetTimes(path, times);
+                if (fs.SetTimes(path, times) == 0)
+                    m_fileIdentity.SetModified(before.st_mtim);
             }
         }
     } catch (...) {

@@ -36,9 +36,13 @@ inline std::vector<std::string> Names(const TempDir& dir) {
 
 class SaveFaults : public FaultyFileSystem {
 public:
-    // Opens of names ending in ".tmp" (the temporaries of a save) fail.
+    // Creating the temporary of a save fails: an unnamed one, or a name
+    // ending in ".tmp".
     int tempOpenErrno = 0;
     int syncDirErrno = 0;
+    // EOPNOTSUPP: a file system without unnamed files, where a save falls
+    // back to a named temporary.
+    int unnamedErrno = 0;
 
     int Open(const char* path, int flags, mode_t mode) override {
         std::string name(path);
@@ -48,6 +52,13 @@ public:
             return -1;
         }
         return FaultyFileSystem::Open(path, flags, mode);
+    }
+    int OpenUnnamed(const char* folder, mode_t mode) override {
+        if (tempOpenErrno != 0 || unnamedErrno != 0) {
+            errno = tempOpenErrno != 0 ? tempOpenErrno : unnamedErrno;
+            return -1;
+        }
+        return FaultyFileSystem::OpenUnnamed(folder, mode);
     }
     int SyncDir(const char* path) override {
         if (syncDirErrno != 0) {

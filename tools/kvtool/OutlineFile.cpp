@@ -49,7 +49,9 @@ void WriteNewOutline(const std::string& path, const std::string& title,
         record->SetChecked(item.checked);
         record->SetExpanded(item.expanded);
     }
-    db.Open(path.c_str(), kv_gen::CFile::kModeCreate | kv_gen::CFile::kModeWrite);
+    // The last step refuses a file of that name made since the tool looked.
+    db.Open(path.c_str(),
+            kv_gen::CFile::kModeCreate | kv_gen::CFile::kModeWrite | kv_gen::CFile::kModeNoReplace);
     db.SetSynchronized(false);
     db.SetOutlineChanged(true);
     db.WriteAllHeaders();

@@ -49,6 +49,11 @@ public:
     // Opens the file; without kModeCreate reads the information block and the
     // header table. Returns 1, or throws.
     int Open(const char* name, unsigned flags) override;
+    // The file system of every later Open (null: the one in force at the
+    // time of each), so that a save on another thread can use its own.
+    void SetFileSystem(CFileSystem* fs) { m_fs = fs; }
+    // The file last opened, or last written whole by Close (unknown before).
+    const TFileIdentity& GetFileIdentity() const { return m_identity; }
     // Closes the file; one opened for writing gets its new content now
     // (errors of that step are thrown, the old file then stays).
     void Close() override;
@@ -117,6 +122,8 @@ private:
     class WriteScope;
 
     std::unique_ptr<CShadowFile> m_shadow;
+    CFileSystem* m_fs = nullptr;
+    TFileIdentity m_identity;
     bool m_writeFailed = false;
     bool m_allHeadersWritten = false; // since Open: table and every slot
 

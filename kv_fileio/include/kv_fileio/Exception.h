@@ -70,6 +70,9 @@ public:
     // fileName may be null. Cause 1 (generic) takes the Win32 message text of
     // osError as its description; other causes their cause name.
     CFileException(int cause, long osError, const char* fileName);
+    // With a sentence of its own for a failure that the cause's name would
+    // not explain to the user.
+    CFileException(int cause, long osError, const char* fileName, const char* description);
     ~CFileException() override;
 
     int GetCause() const { return m_cause; }

@@ -8,8 +8,11 @@
 
 namespace kv_gen {
 
-// A file on disk over a POSIX descriptor. Every call goes through
-// CFileSystem::Current(). Failures are thrown as CException pointers.
+class CFileSystem;
+
+// A file on disk over a POSIX descriptor. Every call goes through the file
+// system given at construction, else CFileSystem::Current() at the time of
+// the call. Failures are thrown as CException pointers.
 //
 // Share modes stand on flock(2): deny-write takes a shared lock, exclusive
 // (and deny-read, and any unknown sharing value) an exclusive lock, deny-none
@@ -28,12 +31,17 @@ public:
     static constexpr unsigned kModeNoInherit = 0x0080;
     static constexpr unsigned kModeCreate = 0x1000;
     static constexpr unsigned kModeNoTruncate = 0x2000;
+    // With kModeCreate: the file must not exist, and a file of that name
+    // made meanwhile is never replaced.
+    static constexpr unsigned kModeNoReplace = 0x4000;
     static constexpr unsigned kTypeBinary = 0x8000;
 
     enum SeekPosition : unsigned { begin = 0, current = 1, end = 2 };
     static constexpr int kInvalidHandle = -1;
 
     CFile() = default;
+    // Every call goes through `fs`, which must outlive the file.
+    explicit CFile(CFileSystem& fs) : m_fs(&fs) {}
     virtual ~CFile();
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
@@ -81,8 +89,11 @@ public:
     static void Copy(const char* from, const char* to);
 
 protected:
+    CFileSystem& Fs() const;
+
     int m_handle = kInvalidHandle;
     _String m_path;
+    CFileSystem* m_fs = nullptr; // null: the one in force at each call
 };
 
 } // namespace kv_gen

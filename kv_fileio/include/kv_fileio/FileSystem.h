@@ -27,7 +27,13 @@ public:
     // flock(2).
     virtual int Lock(int fd, int operation);
     virtual int Stat(const char* path, struct stat* status);
+    // Does not follow a symbolic link.
+    virtual int LStat(const char* path, struct stat* status);
     virtual int FStat(int fd, struct stat* status);
+    // The text of the symbolic link at `path`.
+    virtual int ReadLink(const char* path, std::string& target);
+    virtual int FChmod(int fd, mode_t mode);
+    virtual int FChown(int fd, uid_t owner, gid_t group);
     // Sets the access and modification times, as utimensat(2) relative to
     // the working folder: times[0] access, times[1] modification.
     virtual int SetTimes(const char* path, const struct timespec times[2]);
@@ -36,6 +42,13 @@ public:
     // Fails with EEXIST when `to` exists.
     virtual int RenameNoReplace(const char* from, const char* to);
     virtual int Unlink(const char* path);
+    // An unnamed file in `folder`, open for reading and writing (O_TMPFILE):
+    // nothing is left behind when the process dies before LinkUnnamed. Fails
+    // with EOPNOTSUPP (or EISDIR, EINVAL) where the file system cannot.
+    virtual int OpenUnnamed(const char* folder, mode_t mode);
+    // Gives the unnamed file `fd` the name `path`; fails with EEXIST when the
+    // name exists, never replacing it.
+    virtual int LinkUnnamed(int fd, const char* path);
     virtual int MakeDir(const char* path, mode_t mode);
     virtual int RemoveDir(const char* path);
     // Flushes a folder's entries, so that a rename in it survives a crash.

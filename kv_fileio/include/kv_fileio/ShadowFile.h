@@ -24,12 +24,16 @@ namespace kv_gen {
 // does, until Close. Positions are 64-bit.
 class KV_FILEIO_API CShadowFile : public CFile {
 public:
-    CShadowFile();
+    // Every file operation goes through `fs`, which must outlive the file.
+    explicit CShadowFile(CFileSystem& fs = CFileSystem::Current());
     ~CShadowFile() override;
 
     // Access kModeRead: reads only. Otherwise the file must exist unless
     // kModeCreate is given, and must be writable; kModeCreate without
-    // kModeNoTruncate starts from empty content. Throws as CFile::Open.
+    // kModeNoTruncate starts from empty content; kModeNoReplace refuses an
+    // existing file, also one made before Commit. A name that stands for
+    // something other than a regular file is refused before it is opened
+    // for writing. Throws as CFile::Open.
     int Open(const char* name, unsigned flags) override;
     // Abandons what was not committed and releases the file.
     void Close() override;
@@ -57,6 +61,11 @@ public:
     // throws "File IO write error" and leaves the file as it was.
     void Commit();
 
+    // The file as opened (unknown when it did not exist).
+    const TFileIdentity& GetSourceIdentity() const { return m_sourceIdentity; }
+    // The file that the last Commit put in place (unknown until one did).
+    const TFileIdentity& GetCommitted() const { return m_committed; }
+
 private:
     void FlushWriteBuffer();
     void WriteShadow(uint64_t position, const unsigned char* data, size_t count);
@@ -65,8 +74,11 @@ private:
     void ReadSource(uint64_t position, unsigned char* dest, size_t count);
     void Fail();
 
+    CFileSystem& m_fs;
     CFile m_source;
     std::unique_ptr<CSafeSave> m_save; // null when opened for reading
+    TFileIdentity m_sourceIdentity;
+    TFileIdentity m_committed;
     bool m_open = false;
     bool m_modified = false;
     bool m_failed = false;

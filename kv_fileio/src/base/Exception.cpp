@@ -96,6 +96,12 @@ CFileException::CFileException(int cause, long osError, const char* fileName)
     }
 }
 
+CFileException::CFileException(int cause, long osError, const char* fileName,
+                               const char* description)
+    : m_cause(cause), m_osError(static_cast<int32_t>(osError)), m_fileName(CopyText(fileName)) {
+    SetDescription(description);
+}
+
 CFileException::~CFileException() { delete[] m_fileName; }
 
 int CFileException::OsErrorToException(long osError) {

@@ -1,6 +1,7 @@
 #include "kv_fileio/Database.h"
 
 #include "kv_fileio/Exception.h"
+#include "kv_fileio/FileSystem.h"
 #include "kv_fileio/LibraryErrors.h"
 #include "kv_fileio/SoftAssert.h"
 
@@ -50,8 +51,9 @@ CDatabase::~CDatabase() {
 
 int CDatabase::Open(const char* name, unsigned flags) {
     Close();
-    auto file = std::make_unique<CShadowFile>();
+    auto file = std::make_unique<CShadowFile>(m_fs != nullptr ? *m_fs : CFileSystem::Current());
     file->Open(name, flags);
+    m_identity = file->GetSourceIdentity();
     CFileStream::Attach(file.get());
     m_shadow = std::move(file);
     m_writeFailed = false;
@@ -72,10 +74,13 @@ void CDatabase::Close() {
     CFileStream::Detach();
     bool failed = m_writeFailed;
     m_writeFailed = false;
-    if (failed)
+    if (failed) {
         file->Close(); // the failure was reported where it happened
-    else
-        file->Commit();
+        return;
+    }
+    file->Commit();
+    if (file->GetCommitted().known)
+        m_identity = file->GetCommitted();
 }
 
 void CDatabase::CreateRecordset() {

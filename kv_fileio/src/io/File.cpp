@@ -56,10 +56,14 @@ CFile::~CFile() {
     Close();
 }
 
+CFileSystem& CFile::Fs() const {
+    return m_fs != nullptr ? *m_fs : CFileSystem::Current();
+}
+
 int CFile::Open(const char* name, unsigned flags) {
     Close();
     flags &= ~kTypeBinary;
-    CFileSystem& fs = CFileSystem::Current();
+    CFileSystem& fs = Fs();
 
     int oflags = O_CLOEXEC; // a child process must never keep our locks
     switch (flags & kAccessMask) {
@@ -77,6 +81,8 @@ int CFile::Open(const char* name, unsigned flags) {
     bool truncate = create && (flags & kModeNoTruncate) == 0;
     if (create)
         oflags |= O_CREAT;
+    if (create && (flags & kModeNoReplace) != 0)
+        oflags |= O_EXCL;
 
     int fd = fs.Open(name, oflags, 0666);
     if (fd == -1)
@@ -100,7 +106,7 @@ int CFile::Open(const char* name, unsigned flags) {
 
 void CFile::Close() {
     if (m_handle != kInvalidHandle)
-        CFileSystem::Current().Close(m_handle); // releases the lock too
+        Fs().Close(m_handle); // releases the lock too
     m_handle = kInvalidHandle;
 }
 
@@ -109,7 +115,7 @@ void CFile::SetFilePath(const char* name) {
 }
 
 unsigned CFile::Write(const void* buffer, unsigned count) {
-    CFileSystem& fs = CFileSystem::Current();
+    CFileSystem& fs = Fs();
     auto* bytes = static_cast<const unsigned char*>(buffer);
     unsigned done = 0;
     while (done < count) {
@@ -124,7 +130,7 @@ unsigned CFile::Write(const void* buffer, unsigned count) {
 }
 
 unsigned CFile::Read(void* buffer, unsigned count) {
-    CFileSystem& fs = CFileSystem::Current();
+    CFileSystem& fs = Fs();
     auto* bytes = static_cast<unsigned char*>(buffer);
     unsigned done = 0;
     while (done < count) {
@@ -140,33 +146,33 @@ int64_t CFile::Seek(int64_t offset, unsigned origin) {
     int whence = origin == begin ? SEEK_SET : origin == current ? SEEK_CUR : SEEK_END;
     if (origin > end)
         ThrowFileIOError();
-    off_t position = CFileSystem::Current().Seek(m_handle, offset, whence);
+    off_t position = Fs().Seek(m_handle, offset, whence);
     if (position < 0)
         ThrowFileIOError();
     return position;
 }
 
 uint64_t CFile::GetPosition() {
-    off_t position = CFileSystem::Current().Seek(m_handle, 0, SEEK_CUR);
+    off_t position = Fs().Seek(m_handle, 0, SEEK_CUR);
     if (position < 0)
         ThrowFileIOError();
     return static_cast<uint64_t>(position);
 }
 
 void CFile::Flush() {
-    if (m_handle != kInvalidHandle && CFileSystem::Current().Sync(m_handle) == -1)
+    if (m_handle != kInvalidHandle && Fs().Sync(m_handle) == -1)
         ThrowWriteError();
 }
 
 void CFile::SetLength(uint64_t n) {
     Seek(static_cast<int64_t>(n), begin);
-    if (CFileSystem::Current().Truncate(m_handle, static_cast<off_t>(n)) == -1)
+    if (Fs().Truncate(m_handle, static_cast<off_t>(n)) == -1)
         ThrowErrno(errno, nullptr);
 }
 
 uint64_t CFile::GetLength() {
     struct stat st {};
-    if (CFileSystem::Current().FStat(m_handle, &st) == -1)
+    if (Fs().FStat(m_handle, &st) == -1)
         ThrowFileIOError();
     return static_cast<uint64_t>(st.st_size);
 }
@@ -184,7 +190,7 @@ int CFile::Detach() {
 
 bool CFile::GetStatus(CFileStatus& status) {
     struct stat st {};
-    if (m_handle == kInvalidHandle || CFileSystem::Current().FStat(m_handle, &st) == -1)
+    if (m_handle == kInvalidHandle || Fs().FStat(m_handle, &st) == -1)
         return false;
     FillStatus(st, m_path.c_str(), status);
     return true;

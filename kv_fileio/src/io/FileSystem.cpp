@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -59,8 +60,38 @@ int CFileSystem::Stat(const char* path, struct stat* status) {
     return ::stat(path, status);
 }
 
+int CFileSystem::LStat(const char* path, struct stat* status) {
+    return ::lstat(path, status);
+}
+
 int CFileSystem::FStat(int fd, struct stat* status) {
     return ::fstat(fd, status);
+}
+
+int CFileSystem::ReadLink(const char* path, std::string& target) {
+    std::string buffer(256, '\0');
+    for (;;) {
+        ssize_t n = ::readlink(path, buffer.data(), buffer.size());
+        if (n == -1)
+            return -1;
+        if (static_cast<size_t>(n) < buffer.size()) {
+            target.assign(buffer.data(), static_cast<size_t>(n));
+            return 0;
+        }
+        if (buffer.size() >= 65536) { // no link text is that long
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+int CFileSystem::FChmod(int fd, mode_t mode) {
+    return Retry([&] { return ::fchmod(fd, mode); });
+}
+
+int CFileSystem::FChown(int fd, uid_t owner, gid_t group) {
+    return Retry([&] { return ::fchown(fd, owner, group); });
 }
 
 int CFileSystem::SetTimes(const char* path, const struct timespec times[2]) {
@@ -84,6 +115,21 @@ int CFileSystem::RenameNoReplace(const char* from, const char* to) {
 
 int CFileSystem::Unlink(const char* path) {
     return ::unlink(path);
+}
+
+int CFileSystem::OpenUnnamed(const char* folder, mode_t mode) {
+    return Retry([&] { return ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode); });
+}
+
+int CFileSystem::LinkUnnamed(int fd, const char* path) {
+    // Naming a descriptor directly needs CAP_DAC_READ_SEARCH; its /proc entry
+    // does not.
+    if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0)
+        return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL)
+        return -1;
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
 }
 
 int CFileSystem::MakeDir(const char* path, mode_t mode) {

@@ -17,7 +17,7 @@ constexpr unsigned kAccessMask = 0x03;
 
 } // namespace
 
-CShadowFile::CShadowFile() = default;
+CShadowFile::CShadowFile(CFileSystem& fs) : CFile(fs), m_fs(fs), m_source(fs) {}
 
 CShadowFile::~CShadowFile() {
     Close();
@@ -25,30 +25,46 @@ CShadowFile::~CShadowFile() {
 
 int CShadowFile::Open(const char* name, unsigned flags) {
     Close();
+    m_sourceIdentity = m_committed = TFileIdentity();
     flags &= ~kTypeBinary;
     unsigned access = flags & kAccessMask;
+    struct stat st {};
     if (access == kModeRead) {
         m_source.Open(name, flags);
         m_sourceLength = m_keepSource = m_length = m_source.GetLength();
+        if (m_fs.FStat(m_source.GetFileHandle(), &st) == 0)
+            m_sourceIdentity = TFileIdentity::Of(st);
     } else {
         bool create = (flags & kModeCreate) != 0;
         bool keep = !create || (flags & kModeNoTruncate) != 0;
-        struct stat st {};
-        bool exists = CFileSystem::Current().Stat(name, &st) == 0;
+        bool noReplace = create && (flags & kModeNoReplace) != 0;
+        bool exists = m_fs.Stat(name, &st) == 0;
+        // A device or FIFO is never opened for writing: opening one can
+        // already act on it, or wait for a reader.
+        if (exists)
+            CSafeSave::CheckRegular(st, name);
         mode_t mode = 0666;
-        if (exists || !create) {
+        if ((exists || !create) && !noReplace) {
             // Opened for writing although only read: the access check and the
             // lock are those of an in-place update.
             unsigned sourceFlags =
                 (flags & ~(kAccessMask | kModeCreate | kModeNoTruncate)) | kModeReadWrite;
             m_source.Open(name, sourceFlags);
-            if (CFileSystem::Current().FStat(m_source.GetFileHandle(), &st) == 0)
+            if (m_fs.FStat(m_source.GetFileHandle(), &st) == 0) {
+                try {
+                    CSafeSave::CheckRegular(st, name); // swapped in after the check above
+                } catch (...) {
+                    m_source.Close();
+                    throw;
+                }
+                m_sourceIdentity = TFileIdentity::Of(st);
                 mode = st.st_mode & 0777; // permission bits only, never set-id bits
+            }
             m_sourceLength = m_source.GetLength();
         }
-        auto save = std::make_unique<CSafeSave>();
+        auto save = std::make_unique<CSafeSave>(m_fs);
         try {
-            save->Begin(name, mode);
+            save->Begin(name, mode, noReplace);
         } catch (...) {
             m_source.Close();
             throw;
@@ -56,7 +72,7 @@ int CShadowFile::Open(const char* name, unsigned flags) {
         m_save = std::move(save);
         m_keepSource = m_length = keep ? m_sourceLength : 0;
         // A created file is replaced even when nothing is written into it.
-        m_modified = !keep || !exists;
+        m_modified = !keep || !exists || noReplace;
         m_shadowPosition = 0;
         m_writeBuffer.reserve(kBufferSize);
     }
@@ -282,6 +298,7 @@ void CShadowFile::Commit() {
         FillUnwritten();
         m_save->GetFile().SetLength(m_length);
         m_save->Commit();
+        m_committed = m_save->GetCommitted();
     } catch (...) {
         Close();
         throw;
