@@ -51,16 +51,18 @@ HRESULT COulItems::get__NewEnum(QObject** retval) const {
     return kEPointer;
 }
 
-QJSValue COulItems::Item(double Index) {
+QObject* COulItems::Item(double Index) {
     // A script's number may be anything; only 1..Count names an item, and a
     // fraction is cut toward zero as a whole-number index would be.
     long index = 0;
     if (std::isfinite(Index) && Index >= 1 && Index < 2147483648.0)
         index = static_cast<long>(Index);
     std::unique_ptr<COutlItem> item;
-    if (HRESULT hr = get_Item(index, &item); Failed(hr))
-        return ThrowResult(this, hr);
-    return ToScript(this, std::move(item));
+    if (HRESULT hr = get_Item(index, &item); Failed(hr)) {
+        ThrowResult(this, hr);
+        return nullptr;
+    }
+    return ToScript(std::move(item));
 }
 
 QJSValue COulItems::jsCount() const {

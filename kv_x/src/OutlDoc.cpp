@@ -94,11 +94,13 @@ QJSValue COutlDoc::loadFile(const QString& fileName) {
     return ScriptBool(loaded);
 }
 
-QJSValue COutlDoc::getChildren() {
+QObject* COutlDoc::getChildren() {
     std::unique_ptr<COulItems> children;
-    if (HRESULT hr = getChildren(&children); Failed(hr))
-        return ThrowResult(this, hr);
-    return ToScript(this, std::move(children));
+    if (HRESULT hr = getChildren(&children); Failed(hr)) {
+        ThrowResult(this, hr);
+        return nullptr;
+    }
+    return ToScript(std::move(children));
 }
 
 } // namespace kv_x

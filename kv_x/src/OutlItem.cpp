@@ -172,21 +172,22 @@ void COutlItem::jsSetExtraText(const QJSValue& value) {
         ThrowResult(this, hr);
 }
 
-QJSValue COutlItem::jsParent() const {
+QObject* COutlItem::jsParent() const {
     std::unique_ptr<COutlItem> parent;
-    HRESULT hr = get_parent(&parent);
-    if (Failed(hr))
-        return ThrowResult(this, hr);
-    if (!parent)
-        return QJSValue(QJSValue::NullValue);
-    return ToScript(this, std::move(parent));
+    if (HRESULT hr = get_parent(&parent); Failed(hr)) {
+        ThrowResult(this, hr);
+        return nullptr;
+    }
+    return parent ? ToScript(std::move(parent)) : nullptr;
 }
 
-QJSValue COutlItem::getChildren() {
+QObject* COutlItem::getChildren() {
     std::unique_ptr<COulItems> children;
-    if (HRESULT hr = getChildren(&children); Failed(hr))
-        return ThrowResult(this, hr);
-    return ToScript(this, std::move(children));
+    if (HRESULT hr = getChildren(&children); Failed(hr)) {
+        ThrowResult(this, hr);
+        return nullptr;
+    }
+    return ToScript(std::move(children));
 }
 
 } // namespace kv_x

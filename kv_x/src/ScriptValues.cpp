@@ -16,12 +16,9 @@ QJSValue ThrowResult(const QObject* self, HRESULT hr) {
     return {};
 }
 
-QJSValue ToScript(const QObject* self, std::unique_ptr<QObject> object) {
-    QJSEngine* engine = qjsEngine(self);
-    if (engine == nullptr)
-        return {}; // nobody would own it
+QObject* ToScript(std::unique_ptr<QObject> object) {
     QJSEngine::setObjectOwnership(object.get(), QJSEngine::JavaScriptOwnership);
-    return engine->newQObject(object.release());
+    return object.release();
 }
 
 } // namespace kv_x

@@ -87,7 +87,8 @@ HRESULT CSimpleSite::AddObject(const QString& name, std::shared_ptr<QObject> obj
 void CSimpleSite::Publish(const QString& name, QObject* object) {
     // The site owns the object, never the engine's collector.
     QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    m_engine->globalObject().setProperty(name, m_engine->newQObject(object));
+    m_published.push_back(m_engine->newQObject(object));
+    m_engine->globalObject().setProperty(name, m_published.back());
 }
 
 HRESULT CSimpleSite::ParseScript(const QString& text) {
@@ -128,6 +129,7 @@ HRESULT CSimpleSite::ParseScript(const QString& text) {
 
 HRESULT CSimpleSite::CleanUp() {
     if (m_engine) {
+        m_published.clear();
         m_engine.reset();
         DeleteDroppedObjects();
     }

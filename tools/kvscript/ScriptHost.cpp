@@ -21,8 +21,8 @@ CHost::~CHost() {
     Flush();
 }
 
-void CHost::echo(const QJSValue& value) {
-    Append(value.toString().toUtf8());
+void CHost::echo(const QString& value) {
+    Append(value.toUtf8());
 }
 
 void CHost::echo() {

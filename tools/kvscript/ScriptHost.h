@@ -21,8 +21,11 @@ public:
     ~CHost() override;
 
     QStringList args() const { return m_args; }
-    // String(value) and a line end; no argument prints an empty line.
-    Q_INVOKABLE void echo(const QJSValue& value);
+    // String(value) and a line end; no argument prints an empty line. Taken
+    // as a string, not a QJSValue: each QJSValue of a script's string takes
+    // and frees a slot of the engine's persistent storage, whose pages are
+    // mapped and unmapped at that pace.
+    Q_INVOKABLE void echo(const QString& value);
     Q_INVOKABLE void echo();
     // A new object, or an Error with the number of "Class not registered".
     Q_INVOKABLE QJSValue createObject(const QString& id);

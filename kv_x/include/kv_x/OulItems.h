@@ -35,7 +35,8 @@ public:
     // No enumerator: a null result and kEPointer. Walk with Count and Item.
     HRESULT get__NewEnum(QObject** retval) const;
 
-    Q_INVOKABLE QJSValue Item(double Index);
+    // For scripts only (the engine owns the result): C++ callers use get_Item.
+    Q_INVOKABLE QObject* Item(double Index);
 
 private:
     QJSValue jsCount() const;

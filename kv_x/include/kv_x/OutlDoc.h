@@ -46,9 +46,11 @@ public:
     // to tell its user.
     const std::string& LastLoadError() const { return m_loadError; }
 
-    // A file name from a script is encoded as the file system expects.
+    // For scripts only (the engine owns what they return): C++ callers use
+    // the members above. A file name from a script is encoded as the file
+    // system expects.
     Q_INVOKABLE QJSValue loadFile(const QString& fileName);
-    Q_INVOKABLE QJSValue getChildren();
+    Q_INVOKABLE QObject* getChildren();
 
 private:
     QString jsHtml() const { return m_html; }

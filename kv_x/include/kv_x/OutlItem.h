@@ -32,7 +32,7 @@ class KV_X_API COutlItem : public QObject, private CLiveObject {
     Q_PROPERTY(QJSValue note READ jsNote WRITE jsSetNote)
     Q_PROPERTY(QJSValue level READ jsLevel)
     Q_PROPERTY(QJSValue checked READ jsChecked WRITE jsSetChecked)
-    Q_PROPERTY(QJSValue parent READ jsParent)
+    Q_PROPERTY(QObject* parent READ jsParent)
     Q_PROPERTY(QJSValue childCount READ jsChildCount)
     Q_PROPERTY(QJSValue hasNote READ jsHasNote)
     Q_PROPERTY(QJSValue extraText READ jsExtraText WRITE jsSetExtraText)
@@ -63,7 +63,9 @@ public:
     HRESULT get_extraText(QString* pVal) const;
     HRESULT put_extraText(const QString& value);
 
-    Q_INVOKABLE QJSValue getChildren();
+    // For scripts only (the engine owns the result): C++ callers use the
+    // member above.
+    Q_INVOKABLE QObject* getChildren();
 
 private:
     QJSValue jsText() const;
@@ -73,7 +75,7 @@ private:
     QJSValue jsLevel() const;
     QJSValue jsChecked() const;
     void jsSetChecked(const QJSValue&) {}
-    QJSValue jsParent() const;
+    QObject* jsParent() const;
     QJSValue jsChildCount() const;
     QJSValue jsHasNote() const;
     QJSValue jsExtraText() const;

@@ -3,6 +3,7 @@
 #include "scriptnest/Export.h"
 #include "scriptnest/ScriptReporter.h"
 
+#include <QJSValue>
 #include <QObject>
 #include <QString>
 
@@ -72,6 +73,11 @@ private:
 
     IScriptReporter& m_reporter;
     std::unique_ptr<QJSEngine> m_engine;
+    // The engine's values of the objects, held for the engine's life: the
+    // engine unmaps a page of its persistent storage once no held value is
+    // left in it, and a script that passes values to the host would
+    // otherwise map and unmap a page for every call.
+    std::vector<QJSValue> m_published;
     std::vector<std::pair<QString, std::shared_ptr<QObject>>> m_objects;
     std::chrono::milliseconds m_timeout = kDefaultTimeout;
     uint8_t m_error = 0;
