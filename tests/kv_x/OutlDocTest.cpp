@@ -1,5 +1,6 @@
 // The automation objects as C++ callers see them: the tree a load builds,
 // the result codes, and items that outlive their tree.
+#include "FaultyFileSystem.h"
 #include "OutlineFixture.h"
 #include "OutlineGenerator.h"
 #include "ToolFixtures.h"
@@ -363,6 +364,39 @@ TEST_F(OutlDocTest, LoadingNeverRewritesAndFailsCleanly) {
         EXPECT_FALSE(Load(doc, bad)) << bad;
         EXPECT_NE(doc.LastLoadError(), "") << bad;
         EXPECT_TRUE(WalkDoc(doc).empty()) << bad;
+    }
+}
+
+// A file that cannot be opened or read, or that ends early, gives 0 and an
+// empty tree, with the cause for the tool.
+TEST_F(OutlDocTest, ReadFailuresGiveAnEmptyTree) {
+    const std::string path = m_dir / "g.kvo";
+    kvtool::WriteNewOutline(path, "", kvtool::GenerateOutline(200, 3));
+    const std::string whole = m_dir.Get("g.kvo");
+    m_dir.Put("cut.kvo", whole.substr(0, whole.size() / 2));
+    const struct {
+        int openErrno;
+        int readErrno;
+        std::string file;
+        const char* cause;
+    } cases[] = {
+        {EACCES, 0, path, "ccess"},
+        {0, EIO, path, ""},
+        {0, 0, m_dir / "cut.kvo", ""},
+    };
+    for (const auto& c : cases) {
+        COutlDoc doc;
+        ASSERT_TRUE(Load(doc, path));
+        kv_test::FaultyFileSystem faults;
+        faults.openErrno = c.openErrno;
+        faults.readErrno = c.readErrno;
+        {
+            kv_test::ScopedFileSystem use(faults);
+            EXPECT_FALSE(Load(doc, c.file)) << c.file;
+        }
+        EXPECT_NE(doc.LastLoadError().find(c.cause), std::string::npos) << doc.LastLoadError();
+        EXPECT_NE(doc.LastLoadError(), "");
+        EXPECT_TRUE(WalkDoc(doc).empty());
     }
 }
 
