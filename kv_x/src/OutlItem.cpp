@@ -13,6 +13,18 @@ QString FromStored(const std::string& bytes) {
     return QString::fromStdString(kv_gen::Cp1252ToUtf8(bytes));
 }
 
+// Fills *pVal with read(node) while the item's tree lives; kEDisconnected
+// when the item has no node (any more).
+template <typename T, typename Read>
+HRESULT ReadNode(const std::shared_ptr<CItemTree>& tree, uint32_t node, T* pVal, Read&& read) {
+    if (pVal == nullptr)
+        return kEPointer;
+    if (!tree)
+        return kEDisconnected;
+    *pVal = read(tree->Node(node));
+    return kSOk;
+}
+
 } // namespace
 
 COutlItem::COutlItem() = default;
@@ -22,22 +34,13 @@ COutlItem::COutlItem(std::weak_ptr<CItemTree> tree, uint32_t node)
 
 COutlItem::~COutlItem() = default;
 
-// Runs `read` on the item's node while its tree lives; kEDisconnected when
-// the item has no node (any more).
-#define KV_X_WITH_NODE(pVal, read)                                                                 \
-    do {                                                                                           \
-        if ((pVal) == nullptr)                                                                     \
-            return kEPointer;                                                                      \
-        std::shared_ptr<CItemTree> tree = m_inTree ? m_tree.lock() : nullptr;                      \
-        if (!tree)                                                                                 \
-            return kEDisconnected;                                                                 \
-        const CItemNode& node = tree->Node(m_node);                                                \
-        read;                                                                                      \
-        return kSOk;                                                                               \
-    } while (0)
+std::shared_ptr<CItemTree> COutlItem::Tree() const {
+    return m_inTree ? m_tree.lock() : nullptr;
+}
 
 HRESULT COutlItem::get_text(QString* pVal) const {
-    KV_X_WITH_NODE(pVal, *pVal = FromStored(node.item.text));
+    return ReadNode(Tree(), m_node, pVal,
+                    [](const CItemNode& n) { return FromStored(n.item.text); });
 }
 
 HRESULT COutlItem::put_text(const QString&) {
@@ -45,7 +48,9 @@ HRESULT COutlItem::put_text(const QString&) {
 }
 
 HRESULT COutlItem::get_note(QString* pVal) const {
-    KV_X_WITH_NODE(pVal, *pVal = node.hasNote ? FromStored(node.item.note) : QStringLiteral(""));
+    return ReadNode(Tree(), m_node, pVal, [](const CItemNode& n) {
+        return n.hasNote ? FromStored(n.item.note) : QStringLiteral("");
+    });
 }
 
 HRESULT COutlItem::put_note(const QString&) {
@@ -53,11 +58,12 @@ HRESULT COutlItem::put_note(const QString&) {
 }
 
 HRESULT COutlItem::get_level(short* pVal) const {
-    KV_X_WITH_NODE(pVal, *pVal = static_cast<short>(node.item.level));
+    return ReadNode(Tree(), m_node, pVal,
+                    [](const CItemNode& n) { return static_cast<short>(n.item.level); });
 }
 
 HRESULT COutlItem::get_checked(bool* pVal) const {
-    KV_X_WITH_NODE(pVal, *pVal = node.item.checked);
+    return ReadNode(Tree(), m_node, pVal, [](const CItemNode& n) { return n.item.checked; });
 }
 
 HRESULT COutlItem::put_checked(bool) {
@@ -65,7 +71,7 @@ HRESULT COutlItem::put_checked(bool) {
 }
 
 HRESULT COutlItem::get_hasNote(bool* pVal) const {
-    KV_X_WITH_NODE(pVal, *pVal = node.hasNote);
+    return ReadNode(Tree(), m_node, pVal, [](const CItemNode& n) { return n.hasNote; });
 }
 
 HRESULT COutlItem::get_parent(std::unique_ptr<COutlItem>* pVal) const {
@@ -104,7 +110,8 @@ HRESULT COutlItem::get_childCount(long* pVal) const {
         *pVal = 0;
         return kSOk;
     }
-    KV_X_WITH_NODE(pVal, *pVal = static_cast<long>(node.children.size()));
+    return ReadNode(Tree(), m_node, pVal,
+                    [](const CItemNode& n) { return static_cast<long>(n.children.size()); });
 }
 
 HRESULT COutlItem::get_extraText(QString* pVal) const {
@@ -114,7 +121,7 @@ HRESULT COutlItem::get_extraText(QString* pVal) const {
         *pVal = m_ownExtraText;
         return kSOk;
     }
-    KV_X_WITH_NODE(pVal, *pVal = node.extraText);
+    return ReadNode(Tree(), m_node, pVal, [](const CItemNode& n) { return n.extraText; });
 }
 
 HRESULT COutlItem::put_extraText(const QString& value) {
@@ -130,7 +137,7 @@ HRESULT COutlItem::put_extraText(const QString& value) {
     return kSOk;
 }
 
-#undef KV_X_WITH_NODE
+namespace {
 
 // The script side: the same members, a failure thrown as an Error.
 template <typename T, typename Get> QJSValue Read(const QObject* self, Get&& get) {
@@ -144,6 +151,8 @@ template <typename T, typename Get> QJSValue Read(const QObject* self, Get&& get
     else
         return QJSValue(static_cast<int>(value));
 }
+
+} // namespace
 
 QJSValue COutlItem::jsText() const {
     return Read<QString>(this, [&](QString* v) { return get_text(v); });

@@ -81,6 +81,10 @@ private:
     QJSValue jsExtraText() const;
     void jsSetExtraText(const QJSValue& value);
 
+    // The item's tree while it lives; null once it is gone, or for an item
+    // of no outline.
+    std::shared_ptr<CItemTree> Tree() const;
+
     std::weak_ptr<CItemTree> m_tree;
     uint32_t m_node = 0;
     bool m_inTree = false;                       // made for an item of a loaded outline
