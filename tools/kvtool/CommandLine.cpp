@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "ToolIo.h"
+#include "WsCommand.h"
 
 #include "kv_fileio/Exception.h"
 
@@ -56,6 +57,12 @@ const std::vector<CommandSpec>& CommandTable() {
          {{"N", "Number of items (0 to 10000000)."}, {"OUT", "The outline file to write."}},
          {Option::kSeed},
          RunGen},
+        {"ws",
+         "List and change the outline folders of a user: sections, move, copy, rename, delete.",
+         {{"FOLDERS", kWsFoldersHelp}, {"SUBCOMMAND", kWsSubcommandHelp}},
+         {},
+         RunWs,
+         true},
     };
     return commands;
 }
@@ -98,6 +105,10 @@ bool IsHelp(const std::string& arg) {
 // otherwise the usage error.
 std::string Parse(const CommandSpec& command, const std::vector<std::string>& words,
                   CommandArgs& args) {
+    if (command.ownArguments) {
+        args.operands = words;
+        return {};
+    }
     bool optionsEnded = false;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
