@@ -216,6 +216,21 @@ void CRootList::CollectCategories(int sectionId, CCategoryList& list, bool skipT
     }
 }
 
+bool CRootList::AdmitHandheldCategory(kv_gen::CCategoryDB& db, const std::string& category,
+                                      CCategoryList* nameList) {
+    m_lastMessage.clear();
+    if (category.empty() || db.FindCategory(category.c_str()) != nullptr)
+        return true;
+    if (db.isFull()) {
+        m_lastMessage = kCategoriesFullForMove;
+        return false;
+    }
+    db.AddNewCategory(category.c_str(), nullptr);
+    if (nameList != nullptr)
+        nameList->RemoveNamesIn(db);
+    return true;
+}
+
 void CRootList::CollectDesktopCategories(CCategoryList& list) const {
     CollectCategories(kDesktopOutlines, list, false);
 }

@@ -58,6 +58,8 @@ public:
     bool IsInConflicts(const std::string& path) const;        // palm mode only
     void RefreshFile(const std::string& path);
 
+    const std::string& GetDesktopFolder() const { return m_desktopFolder; }
+    const std::string& GetUserFolder() const { return m_userFolder; } // empty in desktop mode
     const std::string& GetFilingCabinetPath() const { return m_filingCabinet; }
     const std::string& GetConflictsFolder() const { return m_conflictsFolder; }
     const std::string& GetBackupFolder() const { return m_backupFolder; }
@@ -104,6 +106,12 @@ public:
     // Adds the category of every readable entry of the section (templates
     // left out with `skipTemplates`) that `list` does not hold yet.
     void CollectCategories(int sectionId, CCategoryList& list, bool skipTemplates) const;
+    // Before one outline moves into Handheld Outlines its category (not
+    // empty) must be one of the user's: a missing one is added to `db` and
+    // taken out of `nameList` (when given). False, with the message, when
+    // `db` is full and lacks it; the move must not happen then.
+    bool AdmitHandheldCategory(kv_gen::CCategoryDB& db, const std::string& category,
+                               CCategoryList* nameList);
     void CollectDesktopCategories(CCategoryList& list) const;
     void CollectHandheldCategories(CCategoryList& list) const; // palm mode only
 
@@ -130,7 +138,14 @@ inline constexpr const char* kTemplateExtension = "kvt";
 // The Filing Cabinet's file name.
 inline constexpr const char* kFilingCabinetName = "Folder.kvo";
 
-// The designed title of a section id, or null.
+// Shown when a full category list keeps an outline from the handheld.
+inline constexpr const char* kCategoriesFullForMove =
+    "Maximum count of categories is reached! Please change the outline category before to move "
+    "it to the handheld outlnes!";
+// The user's category file in the user (palm mode) or desktop folder.
+inline constexpr const char* kCategoryFileName = "categories.dat";
+
+// The title of a section id, or null.
 const char* SectionTitle(int id);
 // Cleans a title as file titles are cleaned; false when nothing valid is left.
 bool ValidateTitle(std::string& title);

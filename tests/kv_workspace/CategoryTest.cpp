@@ -120,3 +120,26 @@ TEST_F(WorkspaceTest, CategoryListSortsFindsAndRebuildsADatabase) {
     EXPECT_EQ(db.GetCategoryCount(), kv_gen::kMaxCategoryAmount);
     EXPECT_EQ(NamesOf(db).front(), "Unfiled");
 }
+
+// An outline moved to the handheld brings its category into the user's
+// list; a full list stops it.
+TEST_F(WorkspaceTest, HandheldMoveAdmitsItsCategory) {
+    CRootList roots;
+    InitPalm(roots);
+    kv_gen::CCategoryDB db;
+    db.InitNewDatabase();
+    CCategoryList names;
+    names.Add("Trips");
+    EXPECT_TRUE(roots.AdmitHandheldCategory(db, "", &names));
+    EXPECT_TRUE(roots.AdmitHandheldCategory(db, "Unfiled", &names));
+    EXPECT_EQ(db.GetCategoryCount(), 1u);
+    EXPECT_TRUE(roots.AdmitHandheldCategory(db, "Trips", &names));
+    EXPECT_NE(db.FindCategory("Trips"), nullptr);
+    EXPECT_EQ(names.GetSize(), 0u);
+    while (!db.isFull())
+        db.AddNewCategory(("C" + std::to_string(db.GetCategoryCount())).c_str(), nullptr);
+    EXPECT_TRUE(roots.AdmitHandheldCategory(db, "Trips", nullptr));
+    EXPECT_FALSE(roots.AdmitHandheldCategory(db, "Books", nullptr));
+    EXPECT_EQ(roots.GetLastMessage(), kCategoriesFullForMove);
+    EXPECT_EQ(db.FindCategory("Books"), nullptr);
+}

@@ -4,6 +4,8 @@
 #include "OutlineFile.h"
 #include "TempDir.h"
 
+#include "kv_fileio/CategoryDB.h"
+#include "kv_fileio/OutlineDB.h"
 #include "kv_fileio/UnfiledCategory.h"
 
 #include <gtest/gtest.h>
@@ -136,4 +138,53 @@ TEST_F(WsCommandTest, FailuresAreExitOneWithAMessage) {
                              STDIN_FILENO, STDOUT_FILENO),
               kExitFailed);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "nowhere"));
+}
+
+namespace {
+
+void WriteCategories(const std::string& path, int extra) {
+    kv_gen::CCategoryDB db;
+    db.InitNewDatabase();
+    for (int i = 0; i < extra; ++i)
+        db.AddNewCategory(("C" + std::to_string(i)).c_str(), nullptr);
+    db.Open(path.c_str(), kv_gen::CFile::kModeCreate | kv_gen::CFile::kModeWrite);
+    db.WriteAllHeaders();
+    db.WriteRows();
+    db.Close();
+}
+
+bool HasCategory(const std::string& path, const char* name) {
+    kv_gen::CCategoryDB db;
+    db.Open(path.c_str(), kv_gen::CFile::kModeRead);
+    db.ReadRows();
+    return db.FindCategory(name) != nullptr;
+}
+
+void SetCategory(const std::string& path, const char* name) {
+    kv_gen::COutlineDB db;
+    db.Open(path.c_str(), kv_gen::CFile::kModeReadWrite);
+    db.ReadSharedHeader();
+    db.SetCategoryName(name);
+    db.WriteSharedHeader();
+    db.Close();
+}
+
+} // namespace
+
+// Moving an outline to the handheld adds its category to the user's
+// categories.dat; when that list is full the outline stays where it was.
+TEST_F(WsCommandTest, MoveToHandheldBringsTheCategory) {
+    const std::string categories = Palm() + "/categories.dat";
+    WriteCategories(categories, 1);
+    WriteNewOutline(Desk() + "/a.kvo", "A", {});
+    SetCategory(Desk() + "/a.kvo", "Trips");
+    ASSERT_EQ(Ws({"move", Desk() + "/a.kvo", "4"}), kExitOk);
+    EXPECT_TRUE(HasCategory(categories, "Trips"));
+
+    WriteCategories(categories, 15);
+    WriteNewOutline(Desk() + "/b.kvo", "B", {});
+    SetCategory(Desk() + "/b.kvo", "Books");
+    EXPECT_EQ(Ws({"move", Desk() + "/b.kvo", "4"}), kExitFailed);
+    EXPECT_TRUE(std::filesystem::exists(Desk() + "/b.kvo"));
+    EXPECT_FALSE(HasCategory(categories, "Books"));
 }

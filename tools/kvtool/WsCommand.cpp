@@ -2,6 +2,7 @@
 
 #include "ToolIo.h"
 
+#include "OutlineFileOps.h"
 #include "RootList.h"
 #include "WorkspacePath.h"
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 
@@ -37,8 +39,13 @@ const char* const kWsSubcommandHelp =
 namespace {
 
 int Usage(const std::string& message) {
-    std::cerr << "kvtool: ws: " << message << "\n\nUsage: kvtool ws " << kWsFoldersHelp
-              << "\n       SUBCOMMAND " << kWsSubcommandHelp << "\n";
+    std::cerr << "kvtool: ws: " << message
+              << "\n\nUsage: kvtool ws --desktop DIR [--handheld DIR] [--conflicts DIR] "
+                 "[--archive DIR] SUBCOMMAND\n"
+                 "  list [--sort title|file|category] [--category NAME] | move FILE SECTION |\n"
+                 "  copy FILE SECTION [--category NAME] | dup FILE [TITLE] | rename FILE TITLE |\n"
+                 "  delete FILE [--archive] | recategorize OLD NEW\n"
+                 "kvtool ws --help tells more.\n";
     return kExitUsage;
 }
 
@@ -285,9 +292,30 @@ int RunTransfer(const TWsLine& line, CRootList& roots, int out) {
     } else if (line.options.contains("category")) {
         return Usage("--category applies to a template copied into an outline section");
     }
+    // An outline moved to the handheld brings its category into the user's
+    // list, unless the list is full.
+    std::unique_ptr<kv_gen::CCategoryDB> categories;
+    bool categoryAdded = false;
+    const std::string categoryFile = roots.GetUserFolder() + kCategoryFileName;
+    const CTreeData* entry = from->Find(from->GetFolder() + NameOf(src));
+    if (!copy && target == kHandheldOutlines && entry != nullptr && entry->IsReadable() &&
+        !entry->m_category.empty() && PathExists(categoryFile)) {
+        categories = std::make_unique<kv_gen::CCategoryDB>();
+        categories->Open(categoryFile.c_str(),
+                         kv_gen::CFile::kModeReadWrite | kv_gen::CFile::kShareExclusive);
+        categories->ReadRows();
+        const uint32_t before = categories->GetCategoryCount();
+        if (!roots.AdmitHandheldCategory(*categories, entry->m_category, nullptr))
+            return Fail(roots.GetLastMessage());
+        categoryAdded = categories->GetCategoryCount() != before;
+    }
     std::string dst;
     const bool ok =
         roots.TransferToSection(src, target, copy, category ? category->c_str() : nullptr, dst);
+    if (ok && categoryAdded) {
+        categories->WriteRows();
+        categories->Close();
+    }
     return Done(ok, roots, out, dst);
 }
 
@@ -350,7 +378,15 @@ int RunWs(const CommandArgs& args) {
     roots.Rescan();
     if (line.command == "list")
         return RunList(line, roots, args.out);
-    return RunChange(line, roots, args.out);
+    try {
+        return RunChange(line, roots, args.out);
+    } catch (kv_gen::CException* e) {
+        kv_gen::ExceptionPtr owner(e);
+        std::string message = DescribeException(*e);
+        if (auto* file = dynamic_cast<kv_gen::CFileException*>(e); file && file->GetFileName())
+            message = std::string(file->GetFileName()) + ": " + message;
+        return Fail(message);
+    }
 }
 
 } // namespace kvtool
