@@ -78,8 +78,9 @@ void CCategoryList::WriteTo(kv_gen::CCategoryDB& db) {
         }
     }
     const std::string unfiled = kv_gen::getUnfiledCategoryName();
-    std::erase_if(m_entries,
-                  [&](const TEntry& entry) { return std::string(entry.record->GetCategoryName()) == unfiled; });
+    std::erase_if(m_entries, [&](const TEntry& entry) {
+        return std::string(entry.record->GetCategoryName()) == unfiled;
+    });
     db.deleteAllCategories();
     db.AddNewCategory(kv_gen::kUnfiledCategoryId, unfiled.c_str(), nullptr);
     for (const TEntry& entry : m_entries) {

@@ -17,8 +17,8 @@ public:
     bool LoadStatus(const std::string& path);
     bool IsReadOnly() const;
 
-    std::string m_path;         // the file system's bytes
-    uint32_t m_attributes = 0;  // kv_gen::FileAttribute bits
+    std::string m_path;        // the file system's bytes
+    uint32_t m_attributes = 0; // kv_gen::FileAttribute bits
     uint64_t m_size = 0;
     kv_gen::CTime m_creationTime; // the status-change time on POSIX
     kv_gen::CTime m_lastAccessTime;

@@ -107,9 +107,15 @@ void CFileInfoArray::SortByCategory() {
 
 void CFileInfoArray::Resort() {
     switch (g_sortOrder) {
-    case ESortOrder::kTitle: SortByTitle(); break;
-    case ESortOrder::kFileName: SortByFileName(); break;
-    case ESortOrder::kCategory: SortByCategory(); break;
+    case ESortOrder::kTitle:
+        SortByTitle();
+        break;
+    case ESortOrder::kFileName:
+        SortByFileName();
+        break;
+    case ESortOrder::kCategory:
+        SortByCategory();
+        break;
     }
 }
 

@@ -47,7 +47,9 @@ public:
     void SetFolder(const std::string& folder);
     const std::string& GetFolder() const { return m_folder; }
     const std::string& GetCanonicalFolder() const { return m_canonicalFolder; }
-    void SetExtensions(std::vector<std::string> extensions) { m_extensions = std::move(extensions); }
+    void SetExtensions(std::vector<std::string> extensions) {
+        m_extensions = std::move(extensions);
+    }
     const std::vector<std::string>& GetExtensions() const { return m_extensions; }
     bool HasExtension(const std::string& extension) const;
     // A file never listed, by canonical path (the Filing Cabinet).

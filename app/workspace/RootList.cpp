@@ -9,12 +9,18 @@
 
 const char* SectionTitle(int id) {
     switch (id) {
-    case kDesktopOutlines: return "Desktop Outlines";
-    case kDesktopTemplates: return "Desktop Templates";
-    case kHandheldOutlines: return "Handheld Outlines";
-    case kHandheldTemplates: return "Handheld Templates";
-    case kConflicts: return "Conflicts";
-    default: return nullptr;
+    case kDesktopOutlines:
+        return "Desktop Outlines";
+    case kDesktopTemplates:
+        return "Desktop Templates";
+    case kHandheldOutlines:
+        return "Handheld Outlines";
+    case kHandheldTemplates:
+        return "Handheld Templates";
+    case kConflicts:
+        return "Conflicts";
+    default:
+        return nullptr;
     }
 }
 
@@ -75,8 +81,8 @@ void CRootList::Init(const TRootFolders& folders, bool createFolders) {
     AddSection(kDesktopOutlines, "Desktop Outlines", m_desktopFolder, outlines, createFolders);
     AddSection(kDesktopTemplates, "Desktop Templates", m_desktopFolder, templates, createFolders);
     if (m_palmMode) {
-        AddSection(kConflicts, "Conflicts", m_conflictsFolder, {kOutlineExtension, kTemplateExtension},
-                   createFolders);
+        AddSection(kConflicts, "Conflicts", m_conflictsFolder,
+                   {kOutlineExtension, kTemplateExtension}, createFolders);
         if (createFolders) {
             for (const std::string& folder : {m_backupFolder, m_archiveFolder}) {
                 try {

@@ -83,8 +83,7 @@ public:
     // Gives the outline a new title (Windows-1252) and the file the name that
     // follows it; a synchronized file keeps its name, which the handheld
     // knows it by. `newPath` gets the path the outline has afterwards.
-    bool RenameOutline(const std::string& path, const std::string& newTitle,
-                       std::string& newPath);
+    bool RenameOutline(const std::string& path, const std::string& newTitle, std::string& newPath);
     // Deletes the file, or with `archive` moves it into the Archive folder
     // (under the next numbered name when its own is taken); `archivedPath`
     // gets where it went.

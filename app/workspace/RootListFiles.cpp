@@ -34,8 +34,7 @@ template <typename Body> bool CRootList::Guard(Body&& body) {
     return false;
 }
 
-bool CRootList::MoveOutline(const std::string& src, const std::string& dst,
-                            const char* category) {
+bool CRootList::MoveOutline(const std::string& src, const std::string& dst, const char* category) {
     THeaderEdit edit;
     edit.category = category;
     const bool done = Guard([&] { MoveOutlineFile(src, dst, &edit); });
@@ -44,11 +43,11 @@ bool CRootList::MoveOutline(const std::string& src, const std::string& dst,
     return done;
 }
 
-bool CRootList::CopyOutline(const std::string& src, const std::string& dst,
-                            const char* category) {
+bool CRootList::CopyOutline(const std::string& src, const std::string& dst, const char* category) {
     THeaderEdit edit;
     edit.category = category;
     const bool done = Guard([&] { WriteEditedCopy(src, dst, edit); });
+    RefreshFile(src);
     RefreshFile(dst);
     return done;
 }
@@ -58,6 +57,7 @@ bool CRootList::DuplicateOutline(const std::string& src, const std::string& dst,
     THeaderEdit edit;
     edit.title = title;
     const bool done = Guard([&] { WriteEditedCopy(src, dst, edit); });
+    RefreshFile(src);
     RefreshFile(dst);
     return done;
 }
@@ -120,7 +120,7 @@ bool CRootList::DeleteOutline(const std::string& path, bool archive, std::string
         MakeFolder(m_archiveFolder);
         const std::string extension = ExtensionOf(path);
         std::string target = kv_gen::CreateFilePath(m_archiveFolder.c_str(), TitleOf(path).c_str(),
-                                                     ("." + extension).c_str());
+                                                    ("." + extension).c_str());
         if (PathExists(target))
             target = kv_gen::GetNextValidNumberedName(target.c_str(), nullptr);
         MoveOutlineFile(path, target, nullptr);

@@ -236,6 +236,19 @@ TEST_F(WorkspaceTest, MoveAcrossFileSystemsCopies) {
     ASSERT_EQ(::stat(U("ro.kvo").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
     EXPECT_TRUE(roots.FindSection(kHandheldOutlines)->Find(U("ro.kvo"))->IsReadOnly());
+
+    // Archiving moves the bytes as they are, also a file that is no outline.
+    const std::string junk = m_dir.Put("palm/junk.kvo", "not an outline");
+    roots.RefreshFile(junk);
+    std::string archived;
+    {
+        kv_test::ScopedFileSystem scoped(faulty);
+        ok = roots.DeleteOutline(junk, true, archived);
+    }
+    ASSERT_TRUE(ok) << roots.GetLastMessage();
+    EXPECT_EQ(m_dir.Get("palm/Archive/junk.kvo"), "not an outline");
+    EXPECT_FALSE(std::filesystem::exists(junk));
+    EXPECT_EQ(roots.FindSection(kHandheldOutlines)->Find(junk), nullptr);
 }
 
 // A move whose header update fails after the rename puts the file back.
@@ -267,4 +280,24 @@ TEST_F(WorkspaceTest, CopyNeverReplacesATarget) {
     EXPECT_FALSE(roots.MoveOutline(D("a.kvo"), D("b.kvo"), nullptr));
     EXPECT_EQ(ReadHeaders(D("b.kvo")).title, "B");
     EXPECT_EQ(ReadHeaders(D("a.kvo")).title, "A");
+}
+
+// An outline in the older layout is copied whole into the current one; the
+// source is only read.
+TEST_F(WorkspaceTest, CopyOfAnOlderLayoutIsCurrent) {
+    const std::string old = m_dir.Put("desk/old.kvo", OldLayoutOutline());
+    CRootList roots;
+    InitDesktop(roots);
+    ASSERT_TRUE(roots.DuplicateOutline(old, D("copy.kvo"), "Copy")) << roots.GetLastMessage();
+    EXPECT_EQ(m_dir.Get("desk/old.kvo"), OldLayoutOutline());
+    const THeaders h = ReadHeaders(D("copy.kvo"));
+    EXPECT_EQ(h.title, "Copy");
+    EXPECT_EQ(h.category, "Work");
+    kv_gen::COutlineDB db;
+    db.OpenForInspection(D("copy.kvo").c_str());
+    db.ReadSharedHeader();
+    db.ReadPrivateHeader();
+    db.ReadRows();
+    db.CheckReadable();
+    EXPECT_EQ(db.GetHeaderManager().GetReadHeadersEnd(), kv_gen::COutlineDB::kEmptyFileSize - 4);
 }

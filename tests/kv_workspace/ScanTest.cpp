@@ -1,7 +1,6 @@
 // Sections, scanning, sorting and refreshing on real folders.
 #include "WorkspaceFixtures.h"
 
-#include "ByteBuilder.h"
 #include "WorkspacePath.h"
 
 #include <fcntl.h>
@@ -31,28 +30,6 @@ TFileState StateOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::string(std::istreambuf_iterator<char>(in), {}), st.st_ino,
             static_cast<int64_t>(st.st_mtim.tv_sec)};
-}
-
-// An outline with a 256-byte shared slot, as older versions wrote it: the
-// program's own open would rewrite it.
-std::string OldLayoutOutline() {
-    using kv_test::Bytes;
-    Bytes shared = Bytes().tag(3, {0}).tag(4, {1}).textTag(1, "Work");
-    Bytes priv = Bytes()
-                     .tag(1, {1})
-                     .tag(2, {0, 0, 0, 0})
-                     .tag(3, {0, 0, 0, 0})
-                     .tag(4, std::vector<uint8_t>(40, 0))
-                     .tag(5, std::vector<uint8_t>(28, 0))
-                     .tag(6, {0, 0, 0, 0})
-                     .tag(7, {10})
-                     .textTag(1, "")
-                     .textTag(2, "Old layout");
-    Bytes file;
-    file.u32(0x12345678).u16(0).u32(0);
-    file.u16(3).u16(1).u32(255).u16(2).u32(256).u16(3).u32(512);
-    file.slot(Bytes(), 255).slot(shared, 256).slot(priv, 512).u32(0);
-    return std::string(file.get().begin(), file.get().end());
 }
 
 } // namespace
@@ -136,7 +113,8 @@ TEST_F(WorkspaceTest, FilingCabinetIsSkippedThroughAnotherSpelling) {
 TEST_F(WorkspaceTest, LockedFileIsListedWithItsReason) {
     MakeOutline(D("busy.kvo"), {"Busy"});
     kv_gen::CFile holder;
-    holder.Open(D("busy.kvo").c_str(), kv_gen::CFile::kModeReadWrite | kv_gen::CFile::kShareExclusive);
+    holder.Open(D("busy.kvo").c_str(),
+                kv_gen::CFile::kModeReadWrite | kv_gen::CFile::kShareExclusive);
     CRootList roots;
     InitDesktop(roots);
     const CTreeData* busy = roots.FindSection(kDesktopOutlines)->Find(D("busy.kvo"));

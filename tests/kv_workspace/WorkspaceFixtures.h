@@ -2,6 +2,7 @@
 // the folder model.
 #pragma once
 
+#include "ByteBuilder.h"
 #include "RootList.h"
 #include "TempDir.h"
 
@@ -73,6 +74,28 @@ inline THeaders ReadHeaders(const std::string& path) {
     for (uint32_t i = 0; i < db.GetRecordset()->getSize(); ++i)
         h.items.push_back(db.getOutlineRecord(i)->GetText());
     return h;
+}
+
+// An outline with a 256-byte shared slot, as older versions wrote it: the
+// program's own open would rewrite it.
+inline std::string OldLayoutOutline() {
+    using kv_test::Bytes;
+    Bytes shared = Bytes().tag(3, {0}).tag(4, {1}).textTag(1, "Work");
+    Bytes priv = Bytes()
+                     .tag(1, {1})
+                     .tag(2, {0, 0, 0, 0})
+                     .tag(3, {0, 0, 0, 0})
+                     .tag(4, std::vector<uint8_t>(40, 0))
+                     .tag(5, std::vector<uint8_t>(28, 0))
+                     .tag(6, {0, 0, 0, 0})
+                     .tag(7, {10})
+                     .textTag(1, "")
+                     .textTag(2, "Old layout");
+    Bytes file;
+    file.u32(0x12345678).u16(0).u32(0);
+    file.u16(3).u16(1).u32(255).u16(2).u32(256).u16(3).u32(512);
+    file.slot(Bytes(), 255).slot(shared, 256).slot(priv, 512).u32(0);
+    return std::string(file.get().begin(), file.get().end());
 }
 
 // The names in a folder, sorted.

@@ -33,7 +33,8 @@ protected:
 
     int Ws(std::vector<std::string> words) {
         words.insert(words.begin(), {"kvtool", "ws", "--desktop", Desk(), "--handheld", Palm()});
-        int out = ::open((m_dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int out =
+            ::open((m_dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const int code = RunCommandLine(words, STDIN_FILENO, out);
         ::close(out);
         return code;
@@ -134,8 +135,8 @@ TEST_F(WsCommandTest, FailuresAreExitOneWithAMessage) {
         SCOPED_TRACE(testing::PrintToString(words));
         EXPECT_EQ(Ws(words), kExitFailed);
     }
-    EXPECT_EQ(RunCommandLine({"kvtool", "ws", "--desktop", m_dir / "nowhere", "list"},
-                             STDIN_FILENO, STDOUT_FILENO),
+    EXPECT_EQ(RunCommandLine({"kvtool", "ws", "--desktop", m_dir / "nowhere", "list"}, STDIN_FILENO,
+                             STDOUT_FILENO),
               kExitFailed);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "nowhere"));
 }

@@ -71,8 +71,9 @@ int ParseSection(const std::string& text) {
         return text[0] - '0';
     std::string folded;
     for (char c : text)
-        folded += (c == '-' || c == '_') ? ' ' : static_cast<char>(std::tolower(
-                                                     static_cast<unsigned char>(c)));
+        folded += (c == '-' || c == '_')
+                      ? ' '
+                      : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (int id = kDesktopOutlines; id <= kConflicts; ++id) {
         std::string title = SectionTitle(id);
         std::transform(title.begin(), title.end(), title.begin(),
@@ -189,9 +190,9 @@ std::string ParseLine(const std::vector<std::string>& words, TWsLine& line) {
     auto [least, most] = OperandCounts(line.command);
     if (line.operands.size() < least || line.operands.size() > most)
         return line.command + ": wrong number of operands";
-    if (auto sort = line.options.find("sort");
-        sort != line.options.end() && sort->second != "title" && sort->second != "file" &&
-        sort->second != "category")
+    if (auto sort = line.options.find("sort"); sort != line.options.end() &&
+                                               sort->second != "title" && sort->second != "file" &&
+                                               sort->second != "category")
         return "--sort takes title, file or category";
     return {};
 }
@@ -329,7 +330,8 @@ int RunChange(const TWsLine& line, CRootList& roots, int out) {
             return kExitFailed;
         std::vector<std::string> skipped = roots.UpdateCategoryInFiles(from->c_str(), to->c_str());
         for (const std::string& path : skipped)
-            std::cerr << "kvtool: ws: " << path << ": not changed (in use, read-only or not an outline)\n";
+            std::cerr << "kvtool: ws: " << path
+                      << ": not changed (in use, read-only or not an outline)\n";
         return skipped.empty() ? kExitOk : kExitFailed;
     }
     const std::string& src = line.operands[0];
@@ -356,8 +358,8 @@ int RunChange(const TWsLine& line, CRootList& roots, int out) {
         return kExitFailed;
     if (!ValidateTitle(*title))
         return Fail("Please enter a valid file name");
-    const std::string dst = roots.MakeTargetPath(section->GetFolder(),
-                                                 kv_gen::Cp1252ToUtf8(*title), section->m_sectionId);
+    const std::string dst = roots.MakeTargetPath(section->GetFolder(), kv_gen::Cp1252ToUtf8(*title),
+                                                 section->m_sectionId);
     if (dst.empty())
         return Fail(src + ": files of " + section->m_title + " cannot be duplicated");
     return Done(roots.DuplicateOutline(src, dst, title->c_str()), roots, out, dst);
