@@ -30,8 +30,10 @@ trap 'rm -rf "$work"' EXIT
 "$kvtool" export-text "$work/in.kvo" >"$work/in.txt"
 "$kvtool" export-docx "$work/in.kvo" "$work/outline.docx" --notes
 "$kvtool" export-docx "$work/in.kvo" "$work/bullets.docx" --bullets --notes
+# Without notes the list runs unbroken, so pandoc too nests it at its levels.
+"$kvtool" export-docx "$work/in.kvo" "$work/bullets-only.docx" --bullets
 
-for doc in outline bullets; do
+for doc in outline bullets bullets-only; do
   # LibreOffice needs a profile folder of its own for each run.
   for format in fodt pdf; do
     soffice --headless "-env:UserInstallation=file://$work/lo-$$-$doc-$format" \
@@ -41,10 +43,11 @@ for doc in outline bullets; do
   pandoc -f docx -t json -o "$work/$doc.json" "$work/$doc.docx"
 done
 
-python3 "$here/check_docx_outside.py" "$work"
-
 if [ -n "$keep" ]; then
   mkdir -p "$keep"
   cp "$work"/*.docx "$work"/*.pdf "$work"/*.fodt "$work"/*.json "$work/in.txt" "$keep/"
   echo "check-docx-outside: files kept in $keep"
 fi
+
+python3 "$here/check_docx_outside.py" "$work"
+

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Compares what LibreOffice and pandoc read from exported documents with the
 outline they came from. Called by check-docx-outside.sh with its work folder:
-in.txt (kvtool export-text), outline.docx, bullets.docx, and the converted
-outline.fodt, bullets.fodt, outline.json, bullets.json."""
+in.txt (kvtool export-text); outline.docx, bullets.docx (both with notes)
+and bullets-only.docx (without); each converted by LibreOffice (.fodt) and
+pandoc (.json)."""
 import collections
 import json
 import os
@@ -45,7 +46,7 @@ def read_items(path):
     return items
 
 
-def expected(items, mode):
+def expected(items, mode, notes=True):
     """The paragraphs a reader should see: (kind, level, text). Kinds: H a
     heading of that level, P a paragraph at that list depth (0: no list)."""
     out = []
@@ -59,8 +60,26 @@ def expected(items, mode):
         out.append(("P", 0, TITLE))
         for level, text, note in items:
             out.append(("P", min(level, MAX_LIST_LEVEL) + 1, text))
-            if note:
+            if note and notes:
                 out.append(("P", 0, note))
+    return out
+
+
+def as_pandoc_nests(paragraphs):
+    """pandoc nests list items relative to the list they start: a list that
+    begins after a note at a deep level is a top-level list to it. The
+    paragraphs as it should show them."""
+    out = []
+    stack = []
+    for kind, depth, text in paragraphs:
+        if kind != "P" or depth == 0:
+            stack = []
+            out.append((kind, depth, text))
+            continue
+        while stack and stack[-1] >= depth:
+            stack.pop()
+        stack.append(depth)
+        out.append((kind, len(stack), text))
     return out
 
 
@@ -71,7 +90,13 @@ def libreoffice_paragraphs(path):
     def walk(element, depth):
         for child in element:
             if child.tag == f"{TEXT}h":
-                out.append(("H", int(child.get(f"{TEXT}outline-level", "1")), "".join(child.itertext())))
+                level = int(child.get(f"{TEXT}outline-level", "1"))
+                text = "".join(child.itertext())
+                if depth == 0:
+                    out.append(("H", level, text))
+                else:
+                    # A bulleted item keeps the outline level of its list level.
+                    out.append(("P", depth, text) if level == depth else (f"H{level}in", depth, text))
             elif child.tag == f"{TEXT}p":
                 out.append(("P", depth, "".join(child.itertext())))
             elif child.tag == f"{TEXT}list":
@@ -141,7 +166,7 @@ def compare(reader, mode, got, want):
     levels = collections.Counter(f"{kind}{level}" for kind, level, _ in got)
     summary = " ".join(f"{k}:{levels[k]}" for k in sorted(levels))
     status = "ok" if not problems else "FAILED"
-    print(f"{reader:11} {mode:8} {status}: {len(got)} paragraphs ({summary})")
+    print(f"{reader:11} {mode:12} {status}: {len(got)} paragraphs ({summary})")
     for p in problems:
         print(f"    {p}")
     return not problems
@@ -155,22 +180,22 @@ def xmllint_parts(path):
             if result.returncode != 0:
                 print(f"xmllint {os.path.basename(path)} {name}: {result.stderr.decode(errors='replace')}")
                 ok = False
-    print(f"xmllint     {os.path.basename(path):13} {'ok' if ok else 'FAILED'}: {len(z.namelist())} parts")
+    print(f"xmllint     {os.path.basename(path)[:-5]:12} {'ok' if ok else 'FAILED'}: {len(z.namelist())} parts")
     return ok
 
 
 def main(work):
     items = read_items(os.path.join(work, "in.txt"))
     ok = True
-    for mode in ("outline", "bullets"):
-        want = expected(items, mode)
+    for mode in ("outline", "bullets", "bullets-only"):
+        want = expected(items, mode.split("-")[0], notes=mode != "bullets-only")
         ok &= xmllint_parts(os.path.join(work, f"{mode}.docx"))
         ok &= compare("LibreOffice", mode, libreoffice_paragraphs(os.path.join(work, f"{mode}.fodt")), want)
         got, meta = pandoc_paragraphs(os.path.join(work, f"{mode}.json"))
-        ok &= compare("pandoc", mode, got, want)
+        ok &= compare("pandoc", mode, got, as_pandoc_nests(want))
         title = meta.get("title", {})
         if title and squeeze(pandoc_text(title.get("c", []))) != squeeze(TITLE):
-            print(f"pandoc      {mode:8} FAILED: title {title}")
+            print(f"pandoc      {mode:12} FAILED: title {title}")
             ok = False
     print("check-docx-outside: " + ("all checks passed" if ok else "FAILED"))
     return 0 if ok else 1
