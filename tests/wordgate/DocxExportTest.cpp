@@ -37,7 +37,9 @@ public:
             onReport(state, parameter);
         return 0;
     }
-    bool Failed() const { return std::find(states.begin(), states.end(), kStateFailed) != states.end(); }
+    bool Failed() const {
+        return std::find(states.begin(), states.end(), kStateFailed) != states.end();
+    }
     std::vector<int> states;
     std::function<void(int, int*)> onReport;
 };
@@ -97,7 +99,8 @@ void ExpectGolden(const std::string& actual, const std::string& goldenName) {
         return;
     }
     std::ifstream in(path, std::ios::binary);
-    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string golden((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
     ASSERT_FALSE(golden.empty()) << "missing golden file " << path;
     EXPECT_EQ(actual, golden) << "differs from " << path;
 }
@@ -158,13 +161,15 @@ std::string AllHighControls() {
 }
 
 const TTextCase kTextCases[] = {
-    {"one\r\ntwo", "<w:t xml:space=\"preserve\">one</w:t>\n    <w:br/>\n    <w:t xml:space=\"preserve\">two</w:t>"},
-    {"tab\tstop", "<w:t xml:space=\"preserve\">tab</w:t>\n    <w:tab/>\n    <w:t xml:space=\"preserve\">stop</w:t>"},
+    {"one\r\ntwo", "<w:t xml:space=\"preserve\">one</w:t>\n    <w:br/>\n    <w:t "
+                   "xml:space=\"preserve\">two</w:t>"},
+    {"tab\tstop", "<w:t xml:space=\"preserve\">tab</w:t>\n    <w:tab/>\n    <w:t "
+                  "xml:space=\"preserve\">stop</w:t>"},
     {"lone\nfeed", "lone</w:t>\n    <w:br/>"},
     {"<&>]]>\"'", "<w:t xml:space=\"preserve\">&lt;&amp;&gt;]]&gt;&quot;'</w:t>"},
     {"  spaced  ", "<w:t xml:space=\"preserve\">  spaced  </w:t>"},
     // Controls XML cannot hold are dropped, the rest of the text kept.
-    {"a\x01" "b\x07" "c\x0c" "d\x1f" "e", "<w:t xml:space=\"preserve\">abcde</w:t>"},
+    {"a\001b\007c\014d\037e", "<w:t xml:space=\"preserve\">abcde</w:t>"},
     // 0x80-0x9F: the Windows-1252 letters and signs, the five undefined
     // bytes as the C1 controls of the same value.
     {AllHighControls(),
@@ -245,7 +250,12 @@ TEST_F(DocxExportTest, DiskErrorFailsTheExportAndLeavesNothing) {
     };
     const TFault faults[] = {
         {"full disk", [](auto& fs) { fs.writeFailAt = 1; }, "diskFull", false},
-        {"short writes, then full", [](auto& fs) { fs.maxWrite = 1000; fs.writeFailAt = 3; }, "diskFull", false},
+        {"short writes, then full",
+         [](auto& fs) {
+             fs.maxWrite = 1000;
+             fs.writeFailAt = 3;
+         },
+         "diskFull", false},
         {"flush", [](auto& fs) { fs.syncErrno = EIO; }, "write error", false},
         {"rename over the old one", [](auto& fs) { fs.renameErrno = EACCES; }, "out.docx", true},
     };

@@ -30,7 +30,8 @@ TEST(ExportDocxCommandTest, ModesAndNotes) {
     MakeOutline(dir, "Trip", {Item(0, "Pack", "a note"), Item(1, "Tent")});
     const std::string in = dir / "in.kvo";
     ASSERT_EQ(Kvtool({"export-docx", in, dir / "outline.docx"}), kvtool::kExitOk);
-    ASSERT_EQ(Kvtool({"export-docx", "--bullets", "--notes", in, dir / "bullets.docx"}), kvtool::kExitOk);
+    ASSERT_EQ(Kvtool({"export-docx", "--bullets", "--notes", in, dir / "bullets.docx"}),
+              kvtool::kExitOk);
     const std::string outline = ReadZipParts(dir / "outline.docx").at("word/document.xml");
     const std::string bullets = ReadZipParts(dir / "bullets.docx").at("word/document.xml");
     EXPECT_THAT(outline, HasSubstr("<w:pStyle w:val=\"Heading2\"/>"));

@@ -15,13 +15,16 @@ CRecordingWord::CRecordingWord(std::string version, long initialParagraphs)
     }));
     ON_CALL(document, Paragraphs()).WillByDefault(ReturnRef(paragraphs));
     ON_CALL(document, Styles()).WillByDefault(ReturnRef(styles));
-    ON_CALL(document, Activate()).WillByDefault(Invoke([this] { log.push_back("Document.Activate"); }));
+    ON_CALL(document, Activate()).WillByDefault(Invoke([this] {
+        log.push_back("Document.Activate");
+    }));
     ON_CALL(document, SetTitle(_)).WillByDefault(Invoke([this](std::string_view title) {
         log.push_back("Document.Title=" + std::string(title));
     }));
-    ON_CALL(document, SaveAs(_, _)).WillByDefault(Invoke([this](const std::string& name, bool replace) {
-        log.push_back("Document.SaveAs(" + name + "," + std::to_string(replace) + ")");
-    }));
+    ON_CALL(document, SaveAs(_, _))
+        .WillByDefault(Invoke([this](const std::string& name, bool replace) {
+            log.push_back("Document.SaveAs(" + name + "," + std::to_string(replace) + ")");
+        }));
     ON_CALL(document, Close(_)).WillByDefault(Invoke([this](bool save) {
         log.push_back("Document.Close(" + std::to_string(save) + ")");
     }));
@@ -47,7 +50,9 @@ CRecordingWord::CRecordingWord(std::string version, long initialParagraphs)
         log.push_back("Paragraph.OutlineLevel=" + std::to_string(level));
     }));
     ON_CALL(paragraph, Reset()).WillByDefault(Invoke([this] { log.push_back("Paragraph.Reset"); }));
-    ON_CALL(paragraph, Indent()).WillByDefault(Invoke([this] { log.push_back("Paragraph.Indent"); }));
+    ON_CALL(paragraph, Indent()).WillByDefault(Invoke([this] {
+        log.push_back("Paragraph.Indent");
+    }));
     ON_CALL(range, SetText(_)).WillByDefault(Invoke([this](std::string_view text) {
         log.push_back("Range.Text=" + std::string(text));
     }));
@@ -87,7 +92,9 @@ WordApplicationFactory CRecordingWord::Factory() {
         ON_CALL(*application, SetVisible(_)).WillByDefault(Invoke([this](bool visible) {
             log.push_back("Application.Visible=" + std::to_string(visible));
         }));
-        ON_CALL(*application, Quit()).WillByDefault(Invoke([this] { log.push_back("Application.Quit"); }));
+        ON_CALL(*application, Quit()).WillByDefault(Invoke([this] {
+            log.push_back("Application.Quit");
+        }));
         if (onCreate)
             onCreate(*application);
         return application;

@@ -25,8 +25,8 @@ using Log = std::vector<std::string>;
 
 // What adding a paragraph costs when the document held `before` paragraphs.
 Log Added(long before) {
-    return {"Paragraphs.Add", "Paragraphs.Count", "Paragraphs.Item(" + std::to_string(before + 1) + ")",
-            "Paragraph.Reset"};
+    return {"Paragraphs.Add", "Paragraphs.Count",
+            "Paragraphs.Item(" + std::to_string(before + 1) + ")", "Paragraph.Reset"};
 }
 
 Log operator+(Log a, const Log& b) {
@@ -36,11 +36,13 @@ Log operator+(Log a, const Log& b) {
 
 Log Heading(int level) {
     const std::string n = std::to_string(level);
-    return {"Paragraph.OutlineLevel=" + n, "Styles.Item(Heading " + n + ")", "Range.Style=Heading " + n};
+    return {"Paragraph.OutlineLevel=" + n, "Styles.Item(Heading " + n + ")",
+            "Range.Style=Heading " + n};
 }
 
 Log Bullet(int outlineLevel, int listIndents) {
-    Log log = {"Paragraph.OutlineLevel=" + std::to_string(outlineLevel), "ListFormat.ApplyBulletDefault"};
+    Log log = {"Paragraph.OutlineLevel=" + std::to_string(outlineLevel),
+               "ListFormat.ApplyBulletDefault"};
     for (int i = 0; i < listIndents; ++i)
         log.push_back("ListFormat.ListIndent");
     return log;
@@ -53,8 +55,8 @@ protected:
     // a file may hold them).
     void SetUp() override {
         db = MakeOutline(dir, "Trip",
-                         {Item(0, "Pack", "list\r\nfirst"), Item(1, "Tent\r\npoles"), Item(2, "Eight"),
-                          Item(3, "Nine")});
+                         {Item(0, "Pack", "list\r\nfirst"), Item(1, "Tent\r\npoles"),
+                          Item(2, "Eight"), Item(3, "Nine")});
         db->getOutlineRecord(2)->SetIndent(8);
         db->getOutlineRecord(3)->SetIndent(9);
         task.database = db.get();
@@ -78,15 +80,16 @@ TEST_F(WordGateExportTest, OutlineModeWithNotes) {
     task.exportNotes = 1;
     CRecordingWord word;
     const Log expected =
-        Log{"Report 3", "CreateApplication", "Application.Version", "Report 5 4", "Documents.Add",
-            "Document.Title=Trip", "Paragraphs.Count", "Paragraphs.Count", "Paragraphs.Item(1)",
-            "Paragraph.Reset", "Range.Text=Trip"} +
+        Log{"Report 3",           "CreateApplication",   "Application.Version", "Report 5 4",
+            "Documents.Add",      "Document.Title=Trip", "Paragraphs.Count",    "Paragraphs.Count",
+            "Paragraphs.Item(1)", "Paragraph.Reset",     "Range.Text=Trip"} +
         Heading(1) + Log{"Report 2 1"} + Added(1) + Log{"Range.Text=Pack"} + Heading(1) + Added(2) +
         Log{"Range.Text=list\vfirst", "Paragraph.OutlineLevel=10", "Report 2 2"} + Added(3) +
         Log{"Range.Text=Tent\vpoles"} + Heading(2) + Log{"Report 2 3"} + Added(4) +
         Log{"Range.Text=Eight"} + Heading(9) + Log{"Report 2 4"} + Added(5) +
         // Nine heading levels: the deepest item level is body text.
-        Log{"Range.Text=Nine", "Document.Activate", "View.Type=2", "Document.SaveAs(out.docx,0)",
+        Log{"Range.Text=Nine",       "Document.Activate",
+            "View.Type=2",           "Document.SaveAs(out.docx,0)",
             "Application.Visible=1", "Report 0"};
     EXPECT_THAT(Run(word), ElementsAreArray(expected));
 }
@@ -96,10 +99,10 @@ TEST_F(WordGateExportTest, BulletModeWithNotes) {
     task.exportNotes = 1;
     CRecordingWord word;
     const Log expected =
-        Log{"Report 3", "CreateApplication", "Application.Version", "Report 5 4", "Documents.Add",
-            "Document.Activate", "View.Type=1", "Document.Title=Trip", "Paragraphs.Count",
-            "Paragraphs.Count", "Paragraphs.Item(1)", "Paragraph.Reset", "Range.Text=Trip",
-            "Report 2 1"} +
+        Log{"Report 3",         "CreateApplication", "Application.Version", "Report 5 4",
+            "Documents.Add",    "Document.Activate", "View.Type=1",         "Document.Title=Trip",
+            "Paragraphs.Count", "Paragraphs.Count",  "Paragraphs.Item(1)",  "Paragraph.Reset",
+            "Range.Text=Trip",  "Report 2 1"} +
         Added(1) + Log{"Range.Text=Pack"} + Bullet(1, 0) + Added(2) +
         Log{"Range.Text=list\vfirst", "Report 2 2"} + Added(3) + Log{"Range.Text=Tent\vpoles"} +
         Bullet(2, 1) + Log{"Report 2 3"} + Added(4) + Log{"Range.Text=Eight"} + Bullet(9, 8) +
@@ -129,8 +132,9 @@ TEST_F(WordGateExportTest, DocumentWithoutParagraphGetsOneForTheTitle) {
     CRecordingWord word("16.0", 0);
     const Log log = Run(word);
     const Log start(log.begin() + 5, log.begin() + 11);
-    EXPECT_THAT(start, ElementsAreArray({"Document.Title=Trip", "Paragraphs.Count", "Paragraphs.Add",
-                                         "Paragraphs.Count", "Paragraphs.Item(1)", "Paragraph.Reset"}));
+    EXPECT_THAT(start,
+                ElementsAreArray({"Document.Title=Trip", "Paragraphs.Count", "Paragraphs.Add",
+                                  "Paragraphs.Count", "Paragraphs.Item(1)", "Paragraph.Reset"}));
 }
 
 TEST_F(WordGateExportTest, OldWordGetsOutlineLevelsWithoutStyles) {
@@ -301,7 +305,8 @@ TEST_F(WordGateExportTest, AutomationErrorFailsTheTaskAndKeepsWordRunning) {
         .WillOnce(Invoke([](std::string_view) { throw CWordError("Command failed"); }));
     EXPECT_EQ(engine.ExportWordDoc(&word, &task), 1);
     EXPECT_EQ(engine.GetLastErr(), "Command failed");
-    EXPECT_THAT(Log(word.log.end() - 2, word.log.end()), ElementsAreArray({"Report 1", "Report 0"}));
+    EXPECT_THAT(Log(word.log.end() - 2, word.log.end()),
+                ElementsAreArray({"Report 1", "Report 0"}));
     EXPECT_EQ(std::find(word.log.begin(), word.log.end(), "Application.Quit"), word.log.end());
     EXPECT_EQ(std::find(word.log.begin(), word.log.end(), "Report 2 3"), word.log.end());
 }

@@ -11,7 +11,8 @@ namespace wordgate {
 // The texts of the automation errors a word processor gives for the same faults.
 namespace {
 constexpr const char* kNoSuchMember = "The requested member of the collection does not exist.";
-constexpr const char* kBadParameter = "One of the values passed to this method or property is out of range.";
+constexpr const char* kBadParameter =
+    "One of the values passed to this method or property is out of range.";
 constexpr const char* kNoDocument = "This command is not available because no document is open.";
 constexpr const char* kNoFileName = "The document has no file name.";
 } // namespace

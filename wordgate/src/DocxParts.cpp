@@ -13,8 +13,10 @@
 namespace wordgate {
 namespace {
 
-const QString kMainNs = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
-const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
+const QString kMainNs =
+    QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+const QString kRelNs =
+    QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
 const QString kOfficeRel =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
 const QString kContentTypeBase =
@@ -330,7 +332,8 @@ QByteArray CoreProperties(const TDocxContent& content) {
     xml.writeAttribute(
         QStringLiteral("xmlns:cp"),
         QStringLiteral("http://schemas.openxmlformats.org/package/2006/metadata/core-properties"));
-    xml.writeAttribute(QStringLiteral("xmlns:dc"), QStringLiteral("http://purl.org/dc/elements/1.1/"));
+    xml.writeAttribute(QStringLiteral("xmlns:dc"),
+                       QStringLiteral("http://purl.org/dc/elements/1.1/"));
     if (!content.title.empty())
         xml.writeTextElement(QStringLiteral("dc:title"), XmlText(content.title));
     xml.writeEndElement();
@@ -346,14 +349,14 @@ std::vector<TDocxPart> BuildDocxParts(const TDocxContent& content) {
         "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties");
     std::vector<TDocxPart> parts;
     parts.push_back({"[Content_Types].xml", ContentTypes()});
-    parts.push_back({"_rels/.rels", Relationships({{"rId1", officeDocument, "word/document.xml"},
-                                                   {"rId2", coreProperties, "docProps/core.xml"}})});
-    parts.push_back({"word/_rels/document.xml.rels",
-                     Relationships({{"rId1", kOfficeRel + QStringLiteral("styles"), "styles.xml"},
-                                    {"rId2", kOfficeRel + QStringLiteral("numbering"),
-                                     "numbering.xml"},
-                                    {"rId3", kOfficeRel + QStringLiteral("settings"),
-                                     "settings.xml"}})});
+    parts.push_back(
+        {"_rels/.rels", Relationships({{"rId1", officeDocument, "word/document.xml"},
+                                       {"rId2", coreProperties, "docProps/core.xml"}})});
+    parts.push_back(
+        {"word/_rels/document.xml.rels",
+         Relationships({{"rId1", kOfficeRel + QStringLiteral("styles"), "styles.xml"},
+                        {"rId2", kOfficeRel + QStringLiteral("numbering"), "numbering.xml"},
+                        {"rId3", kOfficeRel + QStringLiteral("settings"), "settings.xml"}})});
     parts.push_back({"word/document.xml", MainDocument(content)});
     parts.push_back({"word/styles.xml", Styles()});
     parts.push_back({"word/numbering.xml", Numbering()});

@@ -114,7 +114,9 @@ public:
     static kv_gen::_String importReplaceNewLine(std::string_view text);
     // CR LF becomes a vertical tab; a CR without an LF is dropped.
     static kv_gen::_String exportReplaceNewLine(std::string_view text);
-    static kv_gen::_String duplicateString(std::string_view text) { return kv_gen::_String(std::string(text)); }
+    static kv_gen::_String duplicateString(std::string_view text) {
+        return kv_gen::_String(std::string(text));
+    }
 
 protected:
     static unsigned WorkingThreadProc(CWordGate* engine);
