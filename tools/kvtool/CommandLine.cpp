@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "ToolIo.h"
+#include "WsCommand.h"
 
 #include "kv_fileio/Exception.h"
 
@@ -19,6 +20,8 @@ const std::vector<OptionSpec>& OptionTable() {
         {Option::kJson, "json", nullptr, "Print JSON (texts as UTF-8)."},
         {Option::kLossy, "lossy", nullptr, "Store '?' for characters Windows-1252 cannot hold."},
         {Option::kSeed, "seed", "S", "Seed of the generator (default 1)."},
+        {Option::kBullets, "bullets", nullptr, "A bulleted list instead of headings."},
+        {Option::kNotes, "notes", nullptr, "Each item's note follows it as a paragraph."},
     };
     return options;
 }
@@ -56,6 +59,17 @@ const std::vector<CommandSpec>& CommandTable() {
          {{"N", "Number of items (0 to 10000000)."}, {"OUT", "The outline file to write."}},
          {Option::kSeed},
          RunGen},
+        {"ws",
+         "List and change the outline folders of a user: sections, move, copy, rename, delete.",
+         {{"FOLDERS", kWsFoldersHelp}, {"SUBCOMMAND", kWsSubcommandHelp}},
+         {},
+         RunWs,
+         true},
+        {"export-docx",
+         "Write the outline as a Word document: headings at the items' levels, or a bulleted list.",
+         {{"IN", "The outline file."}, {"OUT", "The .docx file to write."}},
+         {Option::kBullets, Option::kNotes},
+         RunExportDocx},
     };
     return commands;
 }
@@ -98,6 +112,10 @@ bool IsHelp(const std::string& arg) {
 // otherwise the usage error.
 std::string Parse(const CommandSpec& command, const std::vector<std::string>& words,
                   CommandArgs& args) {
+    if (command.ownArguments) {
+        args.operands = words;
+        return {};
+    }
     bool optionsEnded = false;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
@@ -142,6 +160,12 @@ std::string Parse(const CommandSpec& command, const std::vector<std::string>& wo
             break;
         case Option::kLossy:
             args.lossy = true;
+            break;
+        case Option::kBullets:
+            args.bullets = true;
+            break;
+        case Option::kNotes:
+            args.notes = true;
             break;
         case Option::kSeed: {
             char* end = nullptr;

@@ -8,7 +8,7 @@
 namespace kvtool {
 
 // The options a command may take; each is described once.
-enum class Option { kTitle, kJson, kLossy, kSeed };
+enum class Option { kTitle, kJson, kLossy, kSeed, kBullets, kNotes };
 
 struct OptionSpec {
     Option option;
@@ -29,6 +29,9 @@ struct CommandSpec {
     std::vector<OperandSpec> operands;
     std::vector<Option> options;
     int (*run)(const CommandArgs&);
+    // The command parses its own arguments: every word after its name is an
+    // operand.
+    bool ownArguments = false;
 };
 
 const std::vector<CommandSpec>& CommandTable();

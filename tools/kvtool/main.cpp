@@ -5,16 +5,15 @@
 #include "kv_fileio/UnfiledCategory.h"
 
 #include <QCoreApplication>
-#include <QStringList>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("kvtool");
     // Like the program: new outlines start in the unfiled category.
     kv_gen::setUnfiledCategoryName(kvtool::kUnfiledName);
-    // Arguments as UTF-8, whatever the locale says.
-    std::vector<std::string> arguments;
-    for (const QString& argument : QCoreApplication::arguments())
-        arguments.push_back(argument.toStdString());
+    // Arguments as the shell gave their bytes: file names are the file
+    // system's bytes (which a decoding would spoil when they are not UTF-8),
+    // and titles arrive as UTF-8 whatever the locale says.
+    std::vector<std::string> arguments(argv, argv + argc);
     return kvtool::RunCommandLine(arguments);
 }

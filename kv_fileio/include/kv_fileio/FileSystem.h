@@ -55,6 +55,9 @@ public:
     virtual int SyncDir(const char* path);
     // The names in a folder, "." and ".." included, in no particular order.
     virtual int ListDir(const char* path, std::vector<std::string>& names);
+    // The absolute path with every symbolic link, "." and ".." resolved, as
+    // realpath(3); the path must exist.
+    virtual int RealPath(const char* path, std::string& resolved);
 
     // The file system in force: the POSIX one unless a test replaced it.
     static CFileSystem& Current();

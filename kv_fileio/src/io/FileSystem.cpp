@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -172,6 +173,15 @@ CFileSystem& CFileSystem::Current() {
 CFileSystem* CFileSystem::SetForTesting(CFileSystem* fs) {
     CFileSystem* previous = g_current.exchange(fs, std::memory_order_acq_rel);
     return previous != nullptr ? previous : nullptr;
+}
+
+int CFileSystem::RealPath(const char* path, std::string& resolved) {
+    char* result = ::realpath(path, nullptr);
+    if (result == nullptr)
+        return -1;
+    resolved = result;
+    std::free(result);
+    return 0;
 }
 
 } // namespace kv_gen
