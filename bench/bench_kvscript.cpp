@@ -28,12 +28,20 @@ namespace {
 
 constexpr int64_t kItems = 100'000;
 
-// The generated outline, made once per run in a private folder.
+std::string g_folder;
+
+// The generated outline, made once per run in a private folder that goes
+// when the run ends.
 const std::string& Outline() {
     static std::string path = [] {
         std::string pattern = std::filesystem::temp_directory_path().string() + "/kv_bench.XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr)
             std::abort();
+        g_folder = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(g_folder, ignored);
+        });
         kv_gen::setUnfiledCategoryName(kvtool::kUnfiledName);
         std::string file = pattern + "/outline.kvo";
         kvtool::WriteNewOutline(file, "Bench", kvtool::GenerateOutline(kItems, 1));
