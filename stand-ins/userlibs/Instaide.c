@@ -1,0 +1,89 @@
+/* Stand-in of the first user library. Every result below 0 is a failure:
+ * -1 no users file, -2 no such user, -3 buffer too small, -4 null pointer;
+ * a "fail" line of the users file replaces the result of its entry point. */
+#include "UsersFile.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#define KV_EXPORT __attribute__((visibility("default")))
+
+enum { kNoFile = -1, kNoUser = -2, kTooSmall = -3, kNullPointer = -4 };
+
+/* Reads the file and applies a "fail" line; 0 to go on, else the result. */
+static int32_t Begin(TUsersFile* file, const char* entry) {
+    int32_t code = 0;
+    if (!ReadUsersFile((const void*)&Begin, file))
+        return kNoFile;
+    if (FailCodeOf(file, entry, &code))
+        return code;
+    return 0;
+}
+
+KV_EXPORT int32_t PltGetUserCount(void) {
+    static TUsersFile file;
+    int32_t result = Begin(&file, "PltGetUserCount");
+    return result != 0 ? result : file.userCount;
+}
+
+KV_EXPORT int32_t PltGetUser(int16_t index, char* name, int16_t* size) {
+    static TUsersFile file;
+    int32_t result = Begin(&file, "PltGetUser");
+    if (result != 0)
+        return result;
+    if (name == NULL || size == NULL)
+        return kNullPointer;
+    if (index < 0 || index >= file.userCount)
+        return kNoUser;
+    if (CopyOut(file.users[index].name, name, *size))
+        return kTooSmall;
+    *size = (int16_t)strlen(name);
+    return 0;
+}
+
+KV_EXPORT int32_t PlmGetUserIDFromName(const char* name, uint32_t* id) {
+    static TUsersFile file;
+    int32_t result = Begin(&file, "PlmGetUserIDFromName");
+    if (result != 0)
+        return result;
+    if (name == NULL || id == NULL)
+        return kNullPointer;
+    const TStandInUser* user = FindUserByName(&file, name);
+    if (user == NULL)
+        return kNoUser;
+    *id = user->id;
+    return 0;
+}
+
+KV_EXPORT int32_t PltGetUserDirectory(const char* name, char* buffer, int32_t* size) {
+    static TUsersFile file;
+    int32_t result = Begin(&file, "PltGetUserDirectory");
+    if (result != 0)
+        return result;
+    if (name == NULL || buffer == NULL || size == NULL)
+        return kNullPointer;
+    const TStandInUser* user = FindUserByName(&file, name);
+    if (user == NULL)
+        return kNoUser;
+    char path[2 * KV_FIELD + 2];
+    size_t rootLength = strlen(file.root);
+    snprintf(path, sizeof path, "%s%s%s", file.root,
+             rootLength > 0 && file.root[rootLength - 1] != '/' ? "/" : "", user->folder);
+    if (CopyOut(path, buffer, *size))
+        return kTooSmall;
+    *size = (int32_t)strlen(buffer);
+    return 0;
+}
+
+KV_EXPORT int32_t PltIsUserProfile(const char* name) {
+    static TUsersFile file;
+    int32_t result = Begin(&file, "PltIsUserProfile");
+    if (result != 0)
+        return result;
+    if (name == NULL)
+        return kNullPointer;
+    const TStandInUser* user = FindUserByName(&file, name);
+    if (user == NULL)
+        return kNoUser;
+    return user->profile ? 1 : 0;
+}

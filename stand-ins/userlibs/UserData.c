@@ -1,0 +1,90 @@
+/* Stand-in of the second user library. Results are the user manager's
+ * error codes (-500 no users file, -504 buffer too small, -505 invalid
+ * user index, -512 no user of that id, -522 null pointer), else success;
+ * a "fail" line of the users file replaces the result of its entry point. */
+#include "UsersFile.h"
+
+#include <string.h>
+
+#define KV_EXPORT __attribute__((visibility("default")))
+
+enum {
+    kNoUserFile = -500,
+    kTooSmall = -504,
+    kInvalidUser = -505,
+    kNoUserFound = -512,
+    kInvalidPointer = -522
+};
+
+static int32_t Begin(TUsersFile* file, const char* entry) {
+    int32_t code = 0;
+    if (!ReadUsersFile((const void*)&Begin, file))
+        return kNoUserFile;
+    if (FailCodeOf(file, entry, &code))
+        return code;
+    return 0;
+}
+
+/* Copies into the caller's buffer of *size bytes, giving back the length. */
+static int32_t Answer(const char* text, char* buffer, int16_t* size) {
+    if (buffer == NULL || size == NULL)
+        return kInvalidPointer;
+    if (CopyOut(text, buffer, *size))
+        return kTooSmall;
+    *size = (int16_t)strlen(buffer);
+    return 0;
+}
+
+KV_EXPORT int32_t UmGetUserCount(void) {
+    static TUsersFile file;
+    int32_t result = Begin(&file, "UmGetUserCount");
+    return result != 0 ? result : file.userCount;
+}
+
+KV_EXPORT int32_t UmGetUserID(int32_t index, uint32_t* id) {
+    static TUsersFile file;
+    int32_t result = Begin(&file, "UmGetUserID");
+    if (result != 0)
+        return result;
+    if (id == NULL)
+        return kInvalidPointer;
+    if (index < 0 || index >= file.userCount)
+        return kInvalidUser;
+    *id = file.users[index].id;
+    return 0;
+}
+
+KV_EXPORT int32_t UmGetUserName(uint32_t id, char* buffer, int16_t* size) {
+    static TUsersFile file;
+    int32_t result = Begin(&file, "UmGetUserName");
+    if (result != 0)
+        return result;
+    const TStandInUser* user = FindUserById(&file, id);
+    return user == NULL ? kNoUserFound : Answer(user->name, buffer, size);
+}
+
+KV_EXPORT int32_t UmGetUserDirectory(uint32_t id, char* buffer, int16_t* size) {
+    static TUsersFile file;
+    int32_t result = Begin(&file, "UmGetUserDirectory");
+    if (result != 0)
+        return result;
+    const TStandInUser* user = FindUserById(&file, id);
+    return user == NULL ? kNoUserFound : Answer(user->folder, buffer, size);
+}
+
+KV_EXPORT int32_t UmGetRootDirectory(char* buffer, int16_t* size) {
+    static TUsersFile file;
+    int32_t result = Begin(&file, "UmGetRootDirectory");
+    return result != 0 ? result : Answer(file.root, buffer, size);
+}
+
+KV_EXPORT int32_t UmIsUserProfile(uint32_t id) {
+    static TUsersFile file;
+    int32_t result = Begin(&file, "UmIsUserProfile");
+    if (result != 0)
+        return result;
+    const TStandInUser* user = FindUserById(&file, id);
+    if (user == NULL)
+        return kNoUserFound;
+    return user->profile ? 1 : 0;
+}

@@ -1,0 +1,48 @@
+/* The users file of the stand-in user libraries: "users.txt" beside the
+ * library, read whole on every call. Lines, fields separated by one tab:
+ *
+ *   root<TAB>FOLDER                  the root folder of the users' folders
+ *   user<TAB>ID<TAB>NAME<TAB>FOLDER[<TAB>profile]
+ *                                    one user; file order is user order;
+ *                                    FOLDER is a name inside the root
+ *   fail<TAB>ENTRY<TAB>CODE          entry point ENTRY returns CODE
+ *
+ * Empty lines and lines starting with '#' are skipped; so is any line that
+ * does not parse. */
+#ifndef KV_USERS_FILE_H
+#define KV_USERS_FILE_H
+
+#include <stdint.h>
+
+#define KV_MAX_USERS 64
+#define KV_MAX_FAILS 16
+#define KV_FIELD 512
+
+typedef struct {
+    uint32_t id;
+    char name[KV_FIELD];
+    char folder[KV_FIELD];
+    int profile;
+} TStandInUser;
+
+typedef struct {
+    char root[KV_FIELD];
+    int userCount;
+    TStandInUser users[KV_MAX_USERS];
+    int failCount;
+    char failEntry[KV_MAX_FAILS][64];
+    int32_t failCode[KV_MAX_FAILS];
+} TUsersFile;
+
+/* Reads the users file beside the library that holds `anchor`; 0 when it
+ * cannot be read. */
+int ReadUsersFile(const void* anchor, TUsersFile* file);
+/* Nonzero, with the code, when the file tells `entry` to fail. */
+int FailCodeOf(const TUsersFile* file, const char* entry, int32_t* code);
+const TStandInUser* FindUserByName(const TUsersFile* file, const char* name);
+const TStandInUser* FindUserById(const TUsersFile* file, uint32_t id);
+/* Copies `text` into `buffer` of `size` bytes, always terminated when size >
+ * 0; nonzero when it did not fit whole. */
+int CopyOut(const char* text, char* buffer, int32_t size);
+
+#endif
