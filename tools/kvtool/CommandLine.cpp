@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "ToolIo.h"
+#include "UsersCommand.h"
 #include "WsCommand.h"
 
 #include "kv_fileio/Exception.h"
@@ -70,6 +71,18 @@ const std::vector<CommandSpec>& CommandTable() {
          {{"IN", "The outline file."}, {"OUT", "The .docx file to write."}},
          {Option::kBullets, Option::kNotes},
          RunExportDocx},
+        {"palm-setup",
+         "Put this account into palm mode with the stand-in user libraries and the users given.",
+         {{"ARGS", kPalmSetupHelp}},
+         {},
+         RunPalmSetup,
+         true},
+        {"users",
+         "List the users as the program sees them; --activate NAME makes one the active user.",
+         {{"ARGS", kUsersHelp}},
+         {},
+         RunUsers,
+         true},
     };
     return commands;
 }
