@@ -50,6 +50,26 @@ static void ParseLine(TUsersFile* file, char* line) {
     }
 }
 
+void ParseUsersText(const char* text, size_t size, TUsersFile* file) {
+    memset(file, 0, sizeof *file);
+    char line[2048];
+    size_t start = 0;
+    while (start < size) {
+        const char* end = memchr(text + start, '\n', size - start);
+        size_t length = end != NULL ? (size_t)(end - (text + start)) : size - start;
+        /* A line too long for any field is not a line of this file. */
+        if (length < sizeof line) {
+            memcpy(line, text + start, length);
+            line[length] = '\0';
+            if (length > 0 && line[length - 1] == '\r')
+                line[--length] = '\0';
+            if (length > 0 && line[0] != '#' && strlen(line) == length)
+                ParseLine(file, line);
+        }
+        start += length + 1;
+    }
+}
+
 int ReadUsersFile(const void* anchor, TUsersFile* file) {
     memset(file, 0, sizeof *file);
     Dl_info info;
@@ -61,18 +81,17 @@ int ReadUsersFile(const void* anchor, TUsersFile* file) {
     if (snprintf(path, sizeof path, "%.*s%s", folderLength, info.dli_fname, "users.txt") >=
         (int)sizeof path)
         return 0;
-    FILE* in = fopen(path, "r");
+    FILE* in = fopen(path, "rb");
     if (in == NULL)
         return 0;
-    char line[2048];
-    while (fgets(line, sizeof line, in) != NULL) {
-        size_t length = strlen(line);
-        while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
-            line[--length] = '\0';
-        if (length > 0 && line[0] != '#')
-            ParseLine(file, line);
-    }
+    /* The file is small; more than this is not a users file. */
+    static char text[1 << 20];
+    size_t size = fread(text, 1, sizeof text, in);
+    int whole = feof(in) && !ferror(in);
     fclose(in);
+    if (!whole)
+        return 0;
+    ParseUsersText(text, size, file);
     return 1;
 }
 

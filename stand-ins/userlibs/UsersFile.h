@@ -8,10 +8,14 @@
  *   fail<TAB>ENTRY<TAB>CODE          entry point ENTRY returns CODE
  *
  * Empty lines and lines starting with '#' are skipped; so is any line that
- * does not parse. */
+ * does not parse, and a file larger than 1 MiB is no users file. */
+#ifdef __cplusplus
+extern "C" {
+#endif
 #ifndef KV_USERS_FILE_H
 #define KV_USERS_FILE_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #define KV_MAX_USERS 64
@@ -34,6 +38,8 @@ typedef struct {
     int32_t failCode[KV_MAX_FAILS];
 } TUsersFile;
 
+/* Parses the text of a users file (any bytes; NUL bytes void their line). */
+void ParseUsersText(const char* text, size_t size, TUsersFile* file);
 /* Reads the users file beside the library that holds `anchor`; 0 when it
  * cannot be read. */
 int ReadUsersFile(const void* anchor, TUsersFile* file);
@@ -44,5 +50,9 @@ const TStandInUser* FindUserById(const TUsersFile* file, uint32_t id);
 /* Copies `text` into `buffer` of `size` bytes, always terminated when size >
  * 0; nonzero when it did not fit whole. */
 int CopyOut(const char* text, char* buffer, int32_t size);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif
