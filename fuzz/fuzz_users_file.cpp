@@ -23,7 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int i = 0; i < file->failCount; ++i) {
         int32_t code = 0;
-        if (!FailCodeOf(file.get(), file->failEntry[i], &code))
+        const TStandInUser* user = nullptr;
+        for (int u = 0; u < file->userCount && file->failHasUser[i]; ++u)
+            if (file->users[u].id == file->failUser[i])
+                user = &file->users[u];
+        if ((!file->failHasUser[i] || user != nullptr) &&
+            !FailCodeOf(file.get(), file->failEntry[i], user, &code))
             __builtin_trap();
     }
     return 0;

@@ -11,11 +11,17 @@
 enum { kNoFile = -1, kNoUser = -2, kTooSmall = -3, kNullPointer = -4 };
 
 /* Reads the file and applies a "fail" line; 0 to go on, else the result. */
+/* The "fail" line of `entry` about `user`, or 0. */
+static int32_t FailFor(const TUsersFile* file, const char* entry, const TStandInUser* user) {
+    int32_t code = 0;
+    return user != NULL && FailCodeOf(file, entry, user, &code) ? code : 0;
+}
+
 static int32_t Begin(TUsersFile* file, const char* entry) {
     int32_t code = 0;
     if (!ReadUsersFile((const void*)&Begin, file))
         return kNoFile;
-    if (FailCodeOf(file, entry, &code))
+    if (FailCodeOf(file, entry, NULL, &code))
         return code;
     return 0;
 }
@@ -35,6 +41,8 @@ KV_EXPORT int32_t PltGetUser(int16_t index, char* name, int16_t* size) {
         return kNullPointer;
     if (index < 0 || index >= file.userCount)
         return kNoUser;
+    if ((result = FailFor(&file, "PltGetUser", &file.users[index])) != 0)
+        return result;
     if (CopyOut(file.users[index].name, name, *size))
         return kTooSmall;
     *size = (int16_t)strlen(name);
@@ -51,6 +59,8 @@ KV_EXPORT int32_t PlmGetUserIDFromName(const char* name, uint32_t* id) {
     const TStandInUser* user = FindUserByName(&file, name);
     if (user == NULL)
         return kNoUser;
+    if ((result = FailFor(&file, "PlmGetUserIDFromName", user)) != 0)
+        return result;
     *id = user->id;
     return 0;
 }
@@ -65,6 +75,8 @@ KV_EXPORT int32_t PltGetUserDirectory(const char* name, char* buffer, int32_t* s
     const TStandInUser* user = FindUserByName(&file, name);
     if (user == NULL)
         return kNoUser;
+    if ((result = FailFor(&file, "PltGetUserDirectory", user)) != 0)
+        return result;
     char path[2 * KV_FIELD + 2];
     size_t rootLength = strlen(file.root);
     snprintf(path, sizeof path, "%s%s%s", file.root,
@@ -85,5 +97,7 @@ KV_EXPORT int32_t PltIsUserProfile(const char* name) {
     const TStandInUser* user = FindUserByName(&file, name);
     if (user == NULL)
         return kNoUser;
+    if ((result = FailFor(&file, "PltIsUserProfile", user)) != 0)
+        return result;
     return user->profile ? 1 : 0;
 }

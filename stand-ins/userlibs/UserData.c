@@ -16,11 +16,17 @@ enum {
     kInvalidPointer = -522
 };
 
+/* The "fail" line of `entry` about `user`, or 0. */
+static int32_t FailFor(const TUsersFile* file, const char* entry, const TStandInUser* user) {
+    int32_t code = 0;
+    return user != NULL && FailCodeOf(file, entry, user, &code) ? code : 0;
+}
+
 static int32_t Begin(TUsersFile* file, const char* entry) {
     int32_t code = 0;
     if (!ReadUsersFile((const void*)&Begin, file))
         return kNoUserFile;
-    if (FailCodeOf(file, entry, &code))
+    if (FailCodeOf(file, entry, NULL, &code))
         return code;
     return 0;
 }
@@ -50,6 +56,8 @@ KV_EXPORT int32_t UmGetUserID(int32_t index, uint32_t* id) {
         return kInvalidPointer;
     if (index < 0 || index >= file.userCount)
         return kInvalidUser;
+    if ((result = FailFor(&file, "UmGetUserID", &file.users[index])) != 0)
+        return result;
     *id = file.users[index].id;
     return 0;
 }
@@ -60,6 +68,8 @@ KV_EXPORT int32_t UmGetUserName(uint32_t id, char* buffer, int16_t* size) {
     if (result != 0)
         return result;
     const TStandInUser* user = FindUserById(&file, id);
+    if ((result = FailFor(&file, "UmGetUserName", user)) != 0)
+        return result;
     return user == NULL ? kNoUserFound : Answer(user->name, buffer, size);
 }
 
@@ -69,6 +79,8 @@ KV_EXPORT int32_t UmGetUserDirectory(uint32_t id, char* buffer, int16_t* size) {
     if (result != 0)
         return result;
     const TStandInUser* user = FindUserById(&file, id);
+    if ((result = FailFor(&file, "UmGetUserDirectory", user)) != 0)
+        return result;
     return user == NULL ? kNoUserFound : Answer(user->folder, buffer, size);
 }
 
@@ -86,5 +98,7 @@ KV_EXPORT int32_t UmIsUserProfile(uint32_t id) {
     const TStandInUser* user = FindUserById(&file, id);
     if (user == NULL)
         return kNoUserFound;
+    if ((result = FailFor(&file, "UmIsUserProfile", user)) != 0)
+        return result;
     return user->profile ? 1 : 0;
 }

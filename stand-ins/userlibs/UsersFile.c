@@ -2,6 +2,7 @@
 #include "UsersFile.h"
 
 #include <dlfcn.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -40,13 +41,22 @@ static void ParseLine(TUsersFile* file, char* line) {
         CopyField(u->name, f[2], sizeof u->name);
         CopyField(u->folder, f[3], sizeof u->folder);
         u->profile = n == 5 && strcmp(f[4], "profile") == 0;
-    } else if (n == 3 && strcmp(f[0], "fail") == 0 && file->failCount < KV_MAX_FAILS) {
+    } else if ((n == 3 || n == 4) && strcmp(f[0], "fail") == 0 && file->failCount < KV_MAX_FAILS) {
         char* end = NULL;
         long code = strtol(f[2], &end, 10);
-        if (*f[2] == '\0' || *end != '\0')
+        if (*f[2] == '\0' || *end != '\0' || code < INT32_MIN || code > INT32_MAX)
             return;
-        CopyField(file->failEntry[file->failCount], f[1], sizeof file->failEntry[0]);
-        file->failCode[file->failCount++] = (int32_t)code;
+        unsigned long user = 0;
+        if (n == 4) {
+            user = strtoul(f[3], &end, 10);
+            if (*f[3] == '\0' || *end != '\0' || user > 0xFFFFFFFFul)
+                return;
+        }
+        int i = file->failCount++;
+        CopyField(file->failEntry[i], f[1], sizeof file->failEntry[0]);
+        file->failCode[i] = (int32_t)code;
+        file->failHasUser[i] = n == 4;
+        file->failUser[i] = (uint32_t)user;
     }
 }
 
@@ -95,8 +105,11 @@ int ReadUsersFile(const void* anchor, TUsersFile* file) {
     return 1;
 }
 
-int FailCodeOf(const TUsersFile* file, const char* entry, int32_t* code) {
+int FailCodeOf(const TUsersFile* file, const char* entry, const TStandInUser* user,
+               int32_t* code) {
     for (int i = 0; i < file->failCount; ++i) {
+        if (file->failHasUser[i] && (user == NULL || user->id != file->failUser[i]))
+            continue;
         if (strcmp(file->failEntry[i], entry) == 0) {
             *code = file->failCode[i];
             return 1;

@@ -5,7 +5,8 @@
  *   user<TAB>ID<TAB>NAME<TAB>FOLDER[<TAB>profile]
  *                                    one user; file order is user order;
  *                                    FOLDER is a name inside the root
- *   fail<TAB>ENTRY<TAB>CODE          entry point ENTRY returns CODE
+ *   fail<TAB>ENTRY<TAB>CODE[<TAB>ID] entry point ENTRY returns CODE (with
+ *                                    ID: only when asked about that user)
  *
  * Empty lines and lines starting with '#' are skipped; so is any line that
  * does not parse, and a file larger than 1 MiB is no users file. */
@@ -36,6 +37,8 @@ typedef struct {
     int failCount;
     char failEntry[KV_MAX_FAILS][64];
     int32_t failCode[KV_MAX_FAILS];
+    int failHasUser[KV_MAX_FAILS];
+    uint32_t failUser[KV_MAX_FAILS];
 } TUsersFile;
 
 /* Parses the text of a users file (any bytes; NUL bytes void their line). */
@@ -43,8 +46,10 @@ void ParseUsersText(const char* text, size_t size, TUsersFile* file);
 /* Reads the users file beside the library that holds `anchor`; 0 when it
  * cannot be read. */
 int ReadUsersFile(const void* anchor, TUsersFile* file);
-/* Nonzero, with the code, when the file tells `entry` to fail. */
-int FailCodeOf(const TUsersFile* file, const char* entry, int32_t* code);
+/* Nonzero, with the code, when the file tells `entry` to fail: lines
+ * without a user always, lines with one when `user` is that user. */
+int FailCodeOf(const TUsersFile* file, const char* entry, const TStandInUser* user,
+               int32_t* code);
 const TStandInUser* FindUserByName(const TUsersFile* file, const char* name);
 const TStandInUser* FindUserById(const TUsersFile* file, uint32_t id);
 /* Copies `text` into `buffer` of `size` bytes, always terminated when size >

@@ -67,6 +67,27 @@ TEST_F(UsersTest, EveryUserDataFailureOfAUserCallReachesItsMessage) {
     EXPECT_TRUE(facts.isProfile);
 }
 
+TEST_F(UsersTest, AUserTheLibraryCannotDescribeIsLeftOutSilently) {
+    for (const char* library : {kInstaideLibrary, kUserDataLibrary}) {
+        for (const char* entry : {"PltGetUser", "PlmGetUserIDFromName", "PltGetUserDirectory",
+                                  "UmGetUserID", "UmGetUserName", "UmGetUserDirectory",
+                                  "UmIsUserProfile"}) {
+            const bool ofLibrary = (entry[0] == 'P') == (library == kInstaideLibrary);
+            if (!ofLibrary)
+                continue;
+            SCOPED_TRACE(std::string(library) + " " + entry);
+            std::filesystem::remove_all(Path("hotsync"));
+            SetUpPalm(library, kThreeUsers, std::string("fail\t") + entry + "\t-505\t101\n");
+            auto list = Start();
+            EXPECT_EQ(Names(*list), (std::vector<std::string>{"Profile One", "Bo"}));
+            EXPECT_TRUE(list->IsPalmMode());
+            EXPECT_TRUE(host.messages.empty());
+            list->LoadFromRegistry();
+            EXPECT_EQ(list->GetCurrentUser()->GetName(), "Bo");
+        }
+    }
+}
+
 TEST_F(UsersTest, InstaideFailuresNameTheFunctionAndTheCode) {
     SetUpPalm(kInstaideLibrary, kThreeUsers);
     std::string error;
