@@ -20,6 +20,8 @@ const std::vector<OptionSpec>& OptionTable() {
         {Option::kJson, "json", nullptr, "Print JSON (texts as UTF-8)."},
         {Option::kLossy, "lossy", nullptr, "Store '?' for characters Windows-1252 cannot hold."},
         {Option::kSeed, "seed", "S", "Seed of the generator (default 1)."},
+        {Option::kBullets, "bullets", nullptr, "A bulleted list instead of headings."},
+        {Option::kNotes, "notes", nullptr, "Each item's note follows it as a paragraph."},
     };
     return options;
 }
@@ -63,6 +65,11 @@ const std::vector<CommandSpec>& CommandTable() {
          {},
          RunWs,
          true},
+        {"export-docx",
+         "Write the outline as a Word document: headings at the items' levels, or a bulleted list.",
+         {{"IN", "The outline file."}, {"OUT", "The .docx file to write."}},
+         {Option::kBullets, Option::kNotes},
+         RunExportDocx},
     };
     return commands;
 }
@@ -153,6 +160,12 @@ std::string Parse(const CommandSpec& command, const std::vector<std::string>& wo
             break;
         case Option::kLossy:
             args.lossy = true;
+            break;
+        case Option::kBullets:
+            args.bullets = true;
+            break;
+        case Option::kNotes:
+            args.notes = true;
             break;
         case Option::kSeed: {
             char* end = nullptr;

@@ -19,6 +19,8 @@ struct CommandArgs {
     bool hasTitle = false;
     bool json = false;
     bool lossy = false;
+    bool bullets = false;
+    bool notes = false;
     uint64_t seed = 1;
     // Standard input ("-" as a text input) and where results are printed.
     int in = STDIN_FILENO;
@@ -33,5 +35,6 @@ int RunCheck(const CommandArgs& args);
 int RunExportText(const CommandArgs& args);
 int RunImportText(const CommandArgs& args);
 int RunGen(const CommandArgs& args);
+int RunExportDocx(const CommandArgs& args);
 
 } // namespace kvtool
