@@ -36,6 +36,7 @@ void COutlineItem::Reset(const COutlineItem& prototype) {
     m_text.reset();
     m_note.clear();
     m_textInRecord = m_noteInRecord = false;
+    m_textStored = m_noteStored = false;
     m_deleted = prototype.m_deleted;
 }
 
@@ -67,6 +68,7 @@ void COutlineItem::LoadFromRecord() {
         m_note = m_record->HasNote() ? m_record->GetNote() : kv_gen::_String();
     m_textInRecord = textStays;
     m_noteInRecord = noteStays;
+    m_textStored = m_noteStored = false;
     // What was read here lives here only.
     if (!textStays)
         m_record->DeleteText();
@@ -131,6 +133,8 @@ void COutlineItem::ReleaseRecordText() {
         m_record->DeleteText();
     if (!m_noteInRecord && m_record->HasNote())
         m_record->DeleteNote();
+    // Those left in place count as released too: the next store marks them.
+    m_textStored = m_noteStored = false;
 }
 
 void COutlineItem::StoreToRecord() {
@@ -141,16 +145,17 @@ void COutlineItem::StoreToRecord() {
     m_record->SetChecked(m_checked);
     m_record->SetExpanded(m_expanded);
     kv_gen::CTaggedDataManager& tags = m_record->getTaggedDataManager();
-    // A field stored anew is marked changed; one left in place is marked
-    // the same way, so that both give the same record.
-    if (m_textInRecord)
-        kv_gen::CheckTag(tags.setStringTagChanged(kv_gen::COutlineRecord::kTextString, true));
-    else
+    // Storing the same bytes again changes nothing; storing them into an
+    // emptied field makes a new one, marked changed.
+    if (!m_textInRecord)
         m_record->SetText(Text().GetText().c_str());
-    if (m_noteInRecord)
-        kv_gen::CheckTag(tags.setStringTagChanged(kv_gen::COutlineRecord::kNoteString, true));
-    else
+    else if (!m_textStored)
+        kv_gen::CheckTag(tags.setStringTagChanged(kv_gen::COutlineRecord::kTextString, true));
+    if (!m_noteInRecord)
         m_record->SetNote(m_note.c_str());
+    else if (!m_noteStored)
+        kv_gen::CheckTag(tags.setStringTagChanged(kv_gen::COutlineRecord::kNoteString, true));
+    m_textStored = m_noteStored = true;
 }
 
 kv_gen::CMemBlock COutlineItem::GetDrawing() const {

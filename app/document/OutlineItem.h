@@ -43,8 +43,8 @@ public:
     // that the item keeps them when it loses its record.
     void TakeTextFromRecord();
     // Writes id, level, flags, text and note to the record; nothing without
-    // one. A text or note still in the record is marked changed there, as
-    // storing it anew would.
+    // one. A text or note that lives in the record is left in place, and
+    // marked as storing its bytes anew would mark it.
     void StoreToRecord();
 
     // The text and note, read from the record on first use (which can throw
@@ -87,4 +87,9 @@ private:
     mutable kv_gen::_String m_note;
     mutable bool m_textInRecord = false;
     mutable bool m_noteInRecord = false;
+    // A text or note that lives in the record was stored there by
+    // StoreToRecord since it was loaded or released; until then a store
+    // marks it changed, as storing it anew into an emptied field would.
+    bool m_textStored = false;
+    bool m_noteStored = false;
 };
