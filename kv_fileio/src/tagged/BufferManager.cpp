@@ -28,8 +28,9 @@ void CBufferManager::borrowBuffer(unsigned char** bufferRef, uint32_t size, uint
 }
 
 bool CBufferManager::takeOwnership(uint64_t needed) {
-    const uint64_t want = needed > m_size ? needed : m_size;
-    const uint64_t capacity = (want / m_blockSize + 1) * m_blockSize;
+    // Exactly the bytes for a change in place; whole blocks for growth.
+    const uint64_t capacity =
+        needed <= m_size ? m_size : (needed / m_blockSize + 1) * m_blockSize;
     if (capacity > std::numeric_limits<uint32_t>::max())
         return false;
     auto* block = static_cast<unsigned char*>(MemoryAlloc(capacity));
@@ -51,6 +52,10 @@ long CBufferManager::replace(uint32_t pos, uint32_t oldLength, const void* data,
     uint64_t newSize = uint64_t{m_size} - oldLength + newLength;
     if (newSize > std::numeric_limits<uint32_t>::max())
         return -1;
+    // Writing the bytes that are there changes nothing (and copies nothing).
+    if (oldLength == newLength && newLength > 0 && *m_bufferRef != nullptr &&
+        std::memcmp(*m_bufferRef + pos, data, newLength) == 0)
+        return 0;
     // Borrowed bytes are never written: the change goes to an own copy (new
     // data taken from the borrowed bytes stays valid, as they stay alive).
     if (m_borrowed && !takeOwnership(newSize))
