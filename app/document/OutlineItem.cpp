@@ -34,7 +34,7 @@ void COutlineItem::Reset(const COutlineItem& prototype) {
     m_drawingWidth = 0;
     m_drawingHeight = 0;
     m_text.reset();
-    m_note.clear();
+    m_note.reset();
     m_textInRecord = m_noteInRecord = false;
     m_textStored = m_noteStored = false;
     m_deleted = prototype.m_deleted;
@@ -63,9 +63,11 @@ void COutlineItem::LoadFromRecord() {
         m_text = std::move(text);
     }
     if (noteStays)
-        m_note.clear();
+        m_note.reset();
+    else if (m_record->HasNote())
+        m_note = std::make_unique<kv_gen::_String>(m_record->GetNote());
     else
-        m_note = m_record->HasNote() ? m_record->GetNote() : kv_gen::_String();
+        m_note.reset();
     m_textInRecord = textStays;
     m_noteInRecord = noteStays;
     m_textStored = m_noteStored = false;
@@ -95,7 +97,7 @@ void COutlineItem::LoadNote() const {
     if (!m_noteInRecord)
         return;
     if (m_record != nullptr) {
-        m_note = m_record->GetNote();
+        m_note = std::make_unique<kv_gen::_String>(m_record->GetNote());
         m_record->DeleteNote();
     }
     m_noteInRecord = false;
@@ -113,12 +115,16 @@ const CTextCtrl& COutlineItem::Text() const {
 
 kv_gen::_String& COutlineItem::Note() {
     LoadNote();
-    return m_note;
+    if (!m_note)
+        m_note = std::make_unique<kv_gen::_String>();
+    return *m_note;
 }
 
 const kv_gen::_String& COutlineItem::Note() const {
     LoadNote();
-    return m_note;
+    if (!m_note)
+        m_note = std::make_unique<kv_gen::_String>();
+    return *m_note;
 }
 
 void COutlineItem::TakeTextFromRecord() {
@@ -152,7 +158,7 @@ void COutlineItem::StoreToRecord() {
     else if (!m_textStored)
         kv_gen::CheckTag(tags.setStringTagChanged(kv_gen::COutlineRecord::kTextString, true));
     if (!m_noteInRecord)
-        m_record->SetNote(m_note.c_str());
+        m_record->SetNote(m_note ? m_note->c_str() : "");
     else if (!m_noteStored)
         kv_gen::CheckTag(tags.setStringTagChanged(kv_gen::COutlineRecord::kNoteString, true));
     m_textStored = m_noteStored = true;

@@ -84,7 +84,8 @@ private:
     // Null until the text is first asked for (then an empty text when the
     // record does not hold it).
     mutable std::unique_ptr<CTextCtrl> m_text;
-    mutable kv_gen::_String m_note;
+    // Null for an empty note.
+    mutable std::unique_ptr<kv_gen::_String> m_note;
     mutable bool m_textInRecord = false;
     mutable bool m_noteInRecord = false;
     // A text or note that lives in the record was stored there by

@@ -50,6 +50,9 @@ public:
     // flag, reserved bytes 0, and no NUL before the terminator (so GetText
     // gives these very bytes). False otherwise, and for a missing field.
     bool GetPlainText(uint32_t n, std::string_view& bytes) const;
+    // Throws as GetText / GetNote for text field n would, without making
+    // the string.
+    void CheckTextReadable(uint32_t n) const;
     void SetExpanded(bool expanded);
     bool GetExpanded() const;
     void SetChecked(bool checked);

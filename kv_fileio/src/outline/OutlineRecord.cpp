@@ -79,6 +79,18 @@ _String COutlineRecord::ReadText(uint32_t n) const {
     return text;
 }
 
+void COutlineRecord::CheckTextReadable(uint32_t n) const {
+    TTagHeader header;
+    const unsigned char* data = nullptr;
+    if (long code = getTaggedDataManager().getField(kStringTagIDCode + n, header, data);
+        code != kTagOk)
+        CheckTag(code);
+    if ((header.flags & kTagFlagUnicode) != 0)
+        ReadText(n); // decoded to be checked
+    else if (header.size > 0 && data[header.size - 1] != 0)
+        CheckTag(kTagCorrupt);
+}
+
 bool COutlineRecord::GetPlainText(uint32_t n, std::string_view& bytes) const {
     TTagHeader header;
     const unsigned char* data = nullptr;
