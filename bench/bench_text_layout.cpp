@@ -29,8 +29,8 @@ void BuildTree(COutlineTree& tree, const std::vector<kvtool::PlainItem>& items) 
         it.m_level = static_cast<uint8_t>(stack.size());
         it.m_checked = item.checked;
         it.m_expanded = item.expanded;
-        it.m_text.SetText(item.text);
-        it.m_note = item.note;
+        it.Text().SetText(item.text);
+        it.Note() = item.note;
         stack.push_back(node);
     }
 }
@@ -60,7 +60,7 @@ int64_t WrapAll(COutlineTree& tree, COutlineDC& dc, const CTextFont& font) {
     int64_t lines = 0;
     for (CTreeNode* n = walker.NextPreorder(tree.GetRoot()); n != nullptr;
          n = walker.NextPreorder(n))
-        lines += n->GetItem().m_text.RewrapAll(dc, font, kWidth);
+        lines += n->GetItem().Text().RewrapAll(dc, font, kWidth);
     return lines;
 }
 

@@ -98,7 +98,7 @@ void BM_WriteFloor(benchmark::State& state) {
         ::close(fd);
     }
 }
-// About the package sizes of the two outline sizes.
-BENCHMARK(BM_WriteFloor)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+// About the package sizes of the two outline sizes (200 kB, 1.9 MB with notes).
+BENCHMARK(BM_WriteFloor)->Arg(200'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

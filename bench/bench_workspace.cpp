@@ -1,8 +1,9 @@
 // The outline folders model on a folder of 5,000 generated outlines of a few
 // items each: scanning it (every file's facts and headers read without
 // writing) and sorting the list by title, as the outline list does on every
-// activation; and the sort alone.
+// activation; the sort alone; and a selection sort of the same titles.
 #include "FileInfoArray.h"
+#include "WorkspacePath.h"
 #include "OutlineFile.h"
 #include "OutlineGenerator.h"
 
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -78,12 +81,48 @@ void BM_SortByTitle(benchmark::State& state) {
     section.Scan();
     for (auto _ : state) {
         // From file-name order each time, so that every round sorts.
+        state.PauseTiming();
         section.SortByFileName();
+        state.ResumeTiming();
         section.SortByTitle();
         benchmark::DoNotOptimize(section.GetSize());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(section.GetSize()));
 }
 BENCHMARK(BM_SortByTitle)->Unit(benchmark::kMillisecond);
+
+// For comparison, a selection sort giving the same order: for each end
+// position from the last down, the first largest remaining title is swapped
+// in unless it equals the one there. Quadratic in the number of outlines.
+void SelectionSortByTitle(std::vector<std::string>& titles) {
+    for (size_t end = titles.size(); end-- > 1;) {
+        size_t largest = 0;
+        for (size_t i = 1; i <= end; ++i)
+            if (CompareNoCase(titles[i], titles[largest]) > 0)
+                largest = i;
+        if (CompareNoCase(titles[largest], titles[end]) != 0)
+            std::swap(titles[largest], titles[end]);
+    }
+}
+
+void BM_SelectionSortByTitle(benchmark::State& state) {
+    CFileTreeRoot section;
+    section.SetFolder(FolderPath());
+    section.SetExtensions({"kvo"});
+    section.Scan();
+    section.SortByFileName();
+    std::vector<std::string> titles;
+    for (size_t i = 0; i < section.GetSize(); ++i)
+        titles.push_back(section.GetAt(i).m_title);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::string> round = titles;
+        state.ResumeTiming();
+        SelectionSortByTitle(round);
+        benchmark::DoNotOptimize(round.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(titles.size()));
+}
+BENCHMARK(BM_SelectionSortByTitle)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,9 +2,27 @@
 
 #include "kv_fileio/OutlineRecord.h"
 
-COutlineItem::COutlineItem() {
-    m_text.SetText("");
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// Whether the text control gives back exactly these bytes: it splits
+// paragraphs at every CR (a CR LF pair is one break) and joins them with
+// CR LF, so only a CR without its LF would come back changed.
+bool ReadsBackUnchanged(std::string_view text) {
+    for (size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
+        if (at + 1 == text.size() || text[at + 1] != '\n')
+            return false;
+    }
+    return true;
 }
+
+} // namespace
+
+COutlineItem::COutlineItem() = default;
+
+COutlineItem::~COutlineItem() = default;
 
 void COutlineItem::Reset(const COutlineItem& prototype) {
     m_record = nullptr;
@@ -15,8 +33,10 @@ void COutlineItem::Reset(const COutlineItem& prototype) {
     m_expanded = false;
     m_drawingWidth = 0;
     m_drawingHeight = 0;
-    m_text.SetText("");
-    m_note.clear();
+    m_text.reset();
+    m_note.reset();
+    m_textInRecord = m_noteInRecord = false;
+    m_textStored = m_noteStored = false;
     m_deleted = prototype.m_deleted;
 }
 
@@ -29,21 +49,98 @@ void COutlineItem::LoadFromRecord() {
     m_checked = m_record->GetChecked();
     m_expanded = m_record->GetExpanded();
     m_record->GetDrawingSize(m_drawingWidth, m_drawingHeight);
-    const kv_gen::_String text = m_record->GetText();
-    m_text.SetText(text);
-    if (m_record->HasNote())
-        m_note = m_record->GetNote();
+    std::string_view stored;
+    const bool textStays = m_record->GetPlainText(kv_gen::COutlineRecord::kTextString, stored) &&
+                           ReadsBackUnchanged(stored);
+    // A missing note reads as empty and is stored as a new empty field.
+    const bool noteStays = m_record->GetPlainText(kv_gen::COutlineRecord::kNoteString, stored);
+    if (textStays) {
+        m_text.reset();
+    } else {
+        // Read now, so that a field that cannot be read fails the load.
+        auto text = std::make_unique<CTextCtrl>();
+        text->SetText(m_record->GetText());
+        m_text = std::move(text);
+    }
+    if (noteStays)
+        m_note.reset();
+    else if (m_record->HasNote())
+        m_note = std::make_unique<kv_gen::_String>(m_record->GetNote());
     else
-        m_note.clear();
-    ReleaseRecordText();
+        m_note.reset();
+    m_textInRecord = textStays;
+    m_noteInRecord = noteStays;
+    m_textStored = m_noteStored = false;
+    // What was read here lives here only.
+    if (!textStays)
+        m_record->DeleteText();
+    if (!noteStays && m_record->HasNote())
+        m_record->DeleteNote();
+}
+
+void COutlineItem::LoadText() const {
+    if (m_textInRecord) {
+        auto text = std::make_unique<CTextCtrl>();
+        if (m_record != nullptr)
+            text->SetText(m_record->GetText());
+        m_text = std::move(text);
+        m_textInRecord = false;
+        if (m_record != nullptr)
+            m_record->DeleteText();
+    } else if (!m_text) {
+        m_text = std::make_unique<CTextCtrl>();
+        m_text->SetText("");
+    }
+}
+
+void COutlineItem::LoadNote() const {
+    if (!m_noteInRecord)
+        return;
+    if (m_record != nullptr) {
+        m_note = std::make_unique<kv_gen::_String>(m_record->GetNote());
+        m_record->DeleteNote();
+    }
+    m_noteInRecord = false;
+}
+
+CTextCtrl& COutlineItem::Text() {
+    LoadText();
+    return *m_text;
+}
+
+const CTextCtrl& COutlineItem::Text() const {
+    LoadText();
+    return *m_text;
+}
+
+kv_gen::_String& COutlineItem::Note() {
+    LoadNote();
+    if (!m_note)
+        m_note = std::make_unique<kv_gen::_String>();
+    return *m_note;
+}
+
+const kv_gen::_String& COutlineItem::Note() const {
+    LoadNote();
+    if (!m_note)
+        m_note = std::make_unique<kv_gen::_String>();
+    return *m_note;
+}
+
+void COutlineItem::TakeTextFromRecord() {
+    LoadText();
+    LoadNote();
 }
 
 void COutlineItem::ReleaseRecordText() {
     if (m_record == nullptr)
         return;
-    m_record->DeleteText();
-    if (m_record->HasNote())
+    if (!m_textInRecord)
+        m_record->DeleteText();
+    if (!m_noteInRecord && m_record->HasNote())
         m_record->DeleteNote();
+    // Those left in place count as released too: the next store marks them.
+    m_textStored = m_noteStored = false;
 }
 
 void COutlineItem::StoreToRecord() {
@@ -53,8 +150,18 @@ void COutlineItem::StoreToRecord() {
     m_record->SetIndent(m_level);
     m_record->SetChecked(m_checked);
     m_record->SetExpanded(m_expanded);
-    m_record->SetText(m_text.GetText().c_str());
-    m_record->SetNote(m_note.c_str());
+    kv_gen::CTaggedDataManager& tags = m_record->getTaggedDataManager();
+    // Storing the same bytes again changes nothing; storing them into an
+    // emptied field makes a new one, marked changed.
+    if (!m_textInRecord)
+        m_record->SetText(Text().GetText().c_str());
+    else if (!m_textStored)
+        kv_gen::CheckTag(tags.setStringTagChanged(kv_gen::COutlineRecord::kTextString, true));
+    if (!m_noteInRecord)
+        m_record->SetNote(m_note ? m_note->c_str() : "");
+    else if (!m_noteStored)
+        kv_gen::CheckTag(tags.setStringTagChanged(kv_gen::COutlineRecord::kNoteString, true));
+    m_textStored = m_noteStored = true;
 }
 
 kv_gen::CMemBlock COutlineItem::GetDrawing() const {

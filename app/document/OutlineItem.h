@@ -6,14 +6,17 @@
 #include "kv_fileio/String.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace kv_gen {
 class COutlineRecord;
 }
 
 // One item of an open outline: the editable state of the record that backs
-// it. While the outline is open the text and note live here only; the record
-// keeps id, indent, flags and drawing.
+// it. The record keeps id, indent, flags and drawing. Text and note stay in
+// the record, as stored, until they are first asked for (Text, Note); from
+// then on they live here only. A record whose text would not read back as
+// the same bytes is read at once instead.
 class COutlineItem {
 public:
     static constexpr uint8_t kMaxLevel = 9;
@@ -21,18 +24,37 @@ public:
 
     // Empty text (one empty paragraph), no record, everything else 0.
     COutlineItem();
+    ~COutlineItem();
     COutlineItem(const COutlineItem&) = delete;
     COutlineItem& operator=(const COutlineItem&) = delete;
 
     // Empties the item and takes `deleted` from the prototype.
     void Reset(const COutlineItem& prototype);
-    // Reads id, level (a stored 10 or more reads as 0), flags, drawing size,
-    // text and note from the record, then releases the record's text and
-    // note. Nothing without a record. Record errors are thrown through.
+    // Reads id, level (a stored 10 or more reads as 0), flags and drawing
+    // size from the record, and checks its text and note: each is left in
+    // the record when it reads back as its stored bytes, else read here at
+    // once and released from the record. Nothing without a record. Record
+    // errors are thrown through.
     void LoadFromRecord();
+    // Drops from the record the text and note that the item holds (a copy
+    // that StoreToRecord wrote); those that live in the record stay there.
     void ReleaseRecordText();
-    // Writes id, level, flags, text and note to the record; nothing without one.
+    // Moves text and note that still live in the record into the item, so
+    // that the item keeps them when it loses its record.
+    void TakeTextFromRecord();
+    // Writes id, level, flags, text and note to the record; nothing without
+    // one. A text or note that lives in the record is left in place, and
+    // marked as storing its bytes anew would mark it.
     void StoreToRecord();
+
+    // The text and note, read from the record on first use (which can throw
+    // std::bad_alloc only: the record's fields were checked by LoadFromRecord).
+    CTextCtrl& Text();
+    const CTextCtrl& Text() const;
+    kv_gen::_String& Note();
+    const kv_gen::_String& Note() const;
+    // Text and note live in the item (not in the record).
+    bool IsTextLoaded() const { return !m_textInRecord && !m_noteInRecord; }
 
     // A new packed DIB of the drawing; a null block without one.
     kv_gen::CMemBlock GetDrawing() const;
@@ -51,9 +73,24 @@ public:
     uint8_t m_level = 0;
     bool m_checked = false;
     bool m_expanded = false;
+    bool m_deleted = false;
     int32_t m_drawingWidth = 0;
     int32_t m_drawingHeight = 0;
-    CTextCtrl m_text;
-    kv_gen::_String m_note;
-    bool m_deleted = false;
+
+private:
+    void LoadText() const;
+    void LoadNote() const;
+
+    // Null until the text is first asked for (then an empty text when the
+    // record does not hold it).
+    mutable std::unique_ptr<CTextCtrl> m_text;
+    // Null for an empty note.
+    mutable std::unique_ptr<kv_gen::_String> m_note;
+    mutable bool m_textInRecord = false;
+    mutable bool m_noteInRecord = false;
+    // A text or note that lives in the record was stored there by
+    // StoreToRecord since it was loaded or released; until then a store
+    // marks it changed, as storing it anew into an emptied field would.
+    bool m_textStored = false;
+    bool m_noteStored = false;
 };

@@ -98,7 +98,7 @@ CTreeNode* COutlineMan::Duplicate(CTreeNode* item) {
 
 namespace {
 std::string SortKey(const CTreeNode* node) {
-    std::string key = node->GetItem().m_text.GetText();
+    std::string key = node->GetItem().Text().GetText();
     MakeUpperCp1252(key);
     return key;
 }
@@ -134,7 +134,7 @@ void COutlineMan::Sort(CTreeNode* item, bool ascending, bool recursive) {
 void COutlineMan::SetNote(CTreeNode* item, const char* text) {
     if (item == nullptr)
         return;
-    kv_gen::_String& note = item->GetItem().m_note;
+    kv_gen::_String& note = item->GetItem().Note();
     const size_t oldLength = note.size();
     if (text == nullptr)
         note.clear();
@@ -164,9 +164,9 @@ bool COutlineMan::JoinWithPrevious(CTreeNode* item, CTreeNode* target) {
         item->GetFirstChild() != nullptr || !m_database || !m_undo || !m_tree.IsInTree(item) ||
         !m_tree.IsInTree(target))
         return false;
-    const kv_gen::_String text = item->GetItem().m_text.GetText();
+    const kv_gen::_String text = item->GetItem().Text().GetText();
     DeleteSingleNode(item);
-    const CTextCtrl& ctrl = target->GetItem().m_text;
+    const CTextCtrl& ctrl = target->GetItem().Text();
     const int32_t last = ctrl.GetLineCount() - 1;
     bool ok = false;
     InsertText(target, TextPos{ctrl.GetLineLength(last), last}, text, ok);
@@ -196,12 +196,12 @@ bool COutlineMan::Find(std::string_view text, CTreeNode* start, TextPos pos, int
         if (n != start) {
             if (!IsShown(n))
                 continue;
-            const CTextCtrl& ctrl = n->GetItem().m_text;
+            const CTextCtrl& ctrl = n->GetItem().Text();
             const int32_t last = ctrl.GetLineCount() - 1;
             from = up ? TextPos{ctrl.GetLineLength(last), last} : TextPos{};
         }
         TextPos at;
-        if (n->GetItem().m_text.Find(needle, from, flags, wrap, at)) {
+        if (n->GetItem().Text().Find(needle, from, flags, wrap, at)) {
             foundItem = n;
             foundPos = at;
             ExpandAncestors(n);

@@ -109,6 +109,8 @@ void COutlineMan::DeleteSingleNode(CTreeNode* node) {
     COutlineRecord empty;
     m_undo->AddDeleted(node, item.m_record != nullptr ? *item.m_record : empty,
                        m_tree.GetParent(node), node->GetPrevSibling());
+    // The node keeps its text while it waits in the history without a record.
+    item.TakeTextFromRecord();
     if (item.m_id != 0)
         m_database->AddDeletedId(item.m_id);
     if (item.m_record != nullptr)
@@ -210,7 +212,7 @@ void COutlineMan::Outdent(CTreeNode* item) {
 kv_gen::_String COutlineMan::GetTextRange(CTreeNode* item, TextPos from, TextPos to) const {
     kv_gen::_String text;
     if (item != nullptr)
-        item->GetItem().m_text.GetRange(from.line, from.col, to.line, to.col, text);
+        item->GetItem().Text().GetRange(from.line, from.col, to.line, to.col, text);
     return text;
 }
 
@@ -223,7 +225,7 @@ TextPos COutlineMan::InsertText(CTreeNode* item, TextPos pos, std::string_view t
         NotifyNode(kNotifyTextInserted, item);
         return pos;
     }
-    CTextCtrl& ctrl = item->GetItem().m_text;
+    CTextCtrl& ctrl = item->GetItem().Text();
     // A position outside the text is refused rather than pulled into range,
     // so that a record always names the place the text really went.
     if (!ctrl.IsValidTextPos(pos)) {
@@ -242,7 +244,7 @@ TextPos COutlineMan::InsertText(CTreeNode* item, TextPos pos, std::string_view t
 bool COutlineMan::DeleteText(CTreeNode* item, TextPos from, TextPos to) {
     if (item == nullptr)
         return false;
-    CTextCtrl& ctrl = item->GetItem().m_text;
+    CTextCtrl& ctrl = item->GetItem().Text();
     if (!ctrl.IsValidTextPos(from) || !ctrl.IsValidTextPos(to)) {
         NotifyNode(kNotifyTextDeleted, item);
         return false;

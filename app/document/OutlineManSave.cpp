@@ -5,6 +5,7 @@
 
 #include "kv_fileio/FileSystem.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -58,6 +59,13 @@ void KeepStoredMarks(COutlineRecord& record, const COutlineRecord& stored) {
     }
 }
 
+// The same bytes as the record in the file, note field included.
+bool SameAsStored(const COutlineRecord& record, const COutlineRecord& stored) {
+    return record.GetRecSize() == stored.GetRecSize() && record.GetRecSize() > 0 &&
+           std::memcmp(record.GetRawDataPtr(), stored.GetRawDataPtr(), record.GetRecSize()) == 0 &&
+           record.HasNote();
+}
+
 [[noreturn]] void ThrowChangedOnDisk(const char* path) {
     std::string text = std::string("The file \"") + path +
                        "\" was changed on disk by another program since it was opened here, "
@@ -84,16 +92,32 @@ bool COutlineMan::MarkRecordChanges() {
         } else {
             m_database->ReadRow(record->GetPos(), scratch);
             storedSortChanged = scratch.IsSortChanged();
-            record->UpdateChangedFields(scratch);
-            record->updateRecordChanged();
-            if (record->IsChanged())
-                changed = true;
-            // Whether the outline changed is decided by this save's
-            // differences alone; the marks written keep the earlier ones too.
-            KeepStoredMarks(*record, scratch);
-            record->updateRecordChanged();
-            if (scratch.IsChanged())
-                record->SetChanged(true);
+            if (SameAsStored(*record, scratch)) {
+                // The steps below, for a record exactly as stored: every
+                // field mark stays as stored, and only a marked drawing
+                // counts as a change of this save. Nothing is written that
+                // would be written back (a record still read in place stays so).
+                bool drawingMarked = false;
+                if (record->HasDrawing())
+                    kv_gen::CheckTag(record->getTaggedDataManager().getTagChanged(
+                        COutlineRecord::kDrawingTag, drawingMarked));
+                if (drawingMarked)
+                    changed = true;
+                record->updateRecordChanged();
+                if (scratch.IsChanged())
+                    record->SetChanged(true);
+            } else {
+                record->UpdateChangedFields(scratch);
+                record->updateRecordChanged();
+                if (record->IsChanged())
+                    changed = true;
+                // Whether the outline changed is decided by this save's
+                // differences alone; the marks written keep the earlier ones too.
+                KeepStoredMarks(*record, scratch);
+                record->updateRecordChanged();
+                if (scratch.IsChanged())
+                    record->SetChanged(true);
+            }
         }
         if (i == record->GetIndex()) {
             // A move saved earlier (and not yet synced) stays marked.

@@ -22,6 +22,8 @@ void COutlineMan::TakeOutCreated(CUndoDelete& record) {
     auto copy = std::make_unique<COutlineRecord>();
     if (item.m_record != nullptr)
         *copy = *item.m_record;
+    // The node keeps its text while it waits in the history without a record.
+    item.TakeTextFromRecord();
     NotifyNode(kNotifyRemoving, node);
     record.m_parent = m_tree.GetParent(node);
     record.m_prev = node->GetPrevSibling();
@@ -74,7 +76,7 @@ void COutlineMan::ReplayRecord(CUndoRecord* base, bool undo, CTreeNode*& caretIt
     case kUndoText: {
         auto& text = static_cast<CUndoOutlText&>(*record);
         ExpandAncestors(node);
-        CTextCtrl& ctrl = node->GetItem().m_text;
+        CTextCtrl& ctrl = node->GetItem().Text();
         // Undoing an insertion and redoing a deletion both remove the text.
         if (text.m_insert == undo) {
             ctrl.DeleteRange(text.m_from.line, text.m_from.col, text.m_to.line, text.m_to.col);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NodePool.h"
+
 #include <algorithm>
 #include <concepts>
 #include <cstdlib>
@@ -9,11 +11,14 @@
 
 namespace kv_gen {
 
-// A tree of T values, one heap node each, with doubly linked sibling lists
-// and exact counts. The tree owns the nodes linked below its root; a node
-// that is only unlinked stays alive and belongs to whoever unlinked it, who
-// destroys it with RemoveNode. Operations that take a parent accept null for
-// the root. T needs a default constructor and Reset(const T& prototype).
+// A tree of T values with doubly linked sibling lists and exact counts. The
+// tree owns the nodes linked below its root; a node that is only unlinked
+// stays alive and belongs to whoever unlinked it, who destroys it with
+// RemoveNode (while the tree exists: the nodes' memory is the tree's). Nodes
+// come from the tree's own blocks, handed out in the order they are made, so
+// that a tree built in one go lies in memory as a pre-order walk visits it.
+// Operations that take a parent accept null for the root. T needs a default
+// constructor and Reset(const T& prototype).
 //
 // Two things per node let an owner keep per-child data (such as a child's
 // index among its siblings) without walking long sibling lists:
@@ -139,7 +144,7 @@ public:
             return;
         Unlink(node);
         DestroyChildren(node);
-        delete node;
+        m_pool.Free(node);
     }
     // Destroys every descendant, children in sibling order, each child's own
     // children first; the node is left childless.
@@ -283,12 +288,19 @@ private:
         return node != nullptr && node != &m_root && node->m_parent == nullptr && IsInTree(parent);
     }
     // A new node, handed to the tree only when `link` linked it.
-    template <class LinkFn> static CTreeNode* NewLinked(const T& prototype, LinkFn link) {
-        auto node = std::make_unique<CTreeNode>();
-        node->m_item.Reset(prototype);
-        if (link(node.get()) == nullptr)
+    template <class LinkFn> CTreeNode* NewLinked(const T& prototype, LinkFn link) {
+        CTreeNode* node = m_pool.New();
+        try {
+            node->m_item.Reset(prototype);
+        } catch (...) {
+            m_pool.Free(node);
+            throw;
+        }
+        if (link(node) == nullptr) {
+            m_pool.Free(node);
             return nullptr;
-        return node.release();
+        }
+        return node;
     }
 
     void LinkBetween(CTreeNode* node, CTreeNode* parent, CTreeNode* prev, CTreeNode* next) {
@@ -303,7 +315,7 @@ private:
         m_nodeCount += SubtreeSize(node);
     }
     // Iterative, so that a deep tree cannot exhaust the stack.
-    static void DestroyChildren(CTreeNode* top) {
+    void DestroyChildren(CTreeNode* top) {
         CTreeNode* cur = top->m_firstChild;
         while (cur != nullptr) {
             if (cur->m_firstChild != nullptr) {
@@ -312,7 +324,7 @@ private:
             }
             CTreeNode* next = cur->m_nextSibling;
             CTreeNode* parent = cur->m_parent;
-            delete cur;
+            m_pool.Free(cur);
             if (next != nullptr) {
                 cur = next;
             } else {
@@ -323,6 +335,8 @@ private:
         }
     }
 
+    // Declared first, so that it goes last.
+    CNodePool<CTreeNode> m_pool;
     CTreeNode m_root;
     int m_nodeCount = 0;
     CompareFn m_compare = nullptr;

@@ -40,7 +40,7 @@ CFileTreeRoot& CRootList::AddSection(int id, const char* title, const std::strin
         try {
             MakeFolder(folder);
         } catch (kv_gen::CException* e) {
-            // As the designed Init: a folder that cannot be made lists empty.
+            // A folder that cannot be made lists empty; the user still gets the rest.
             e->Delete();
         }
     }

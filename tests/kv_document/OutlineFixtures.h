@@ -91,7 +91,7 @@ inline std::vector<ItemState> TreeState(COutlineMan& man) {
     for (CTreeNode* n = man.GetTree().GetRoot()->GetFirstChild(); n != nullptr;
          n = walker.NextPreorder(n)) {
         const COutlineItem& item = n->GetItem();
-        out.push_back({item.m_level, item.m_text.GetText(), item.m_note, item.m_checked, item.m_id,
+        out.push_back({item.m_level, item.Text().GetText(), item.Note(), item.m_checked, item.m_id,
                        item.m_drawingWidth});
     }
     return out;

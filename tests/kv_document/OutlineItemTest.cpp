@@ -22,16 +22,16 @@ TEST(OutlineItemTest, LoadsFromTheRecordAndReleasesItsText) {
     EXPECT_EQ(item.m_level, 3);
     EXPECT_TRUE(item.m_checked);
     EXPECT_FALSE(item.m_expanded);
-    EXPECT_EQ(item.m_text.GetLineCount(), 2);
-    EXPECT_EQ(item.m_text.GetText(), "first\r\nsecond");
-    EXPECT_EQ(item.m_note, "a note");
+    EXPECT_EQ(item.Text().GetLineCount(), 2);
+    EXPECT_EQ(item.Text().GetText(), "first\r\nsecond");
+    EXPECT_EQ(item.Note(), "a note");
     EXPECT_EQ(item.m_drawingWidth, 0);
     // The text and note now live in the item only.
     EXPECT_FALSE(record.HasNote());
 
     item.m_level = 2;
     item.m_checked = false;
-    item.m_text.InsertText(0, 0, ">");
+    item.Text().InsertText(0, 0, ">");
     item.StoreToRecord();
     EXPECT_EQ(record.GetIndent(), 2);
     EXPECT_FALSE(record.GetChecked());
@@ -60,8 +60,8 @@ TEST(OutlineItemTest, ResetEmptiesAndKeepsThePrototypesDeletedMark) {
     item.m_id = 5;
     item.m_level = 4;
     item.m_checked = item.m_expanded = true;
-    item.m_text.SetText("x");
-    item.m_note = "n";
+    item.Text().SetText("x");
+    item.Note() = "n";
     COutlineItem prototype;
     prototype.m_deleted = true;
     item.Reset(prototype);
@@ -69,8 +69,8 @@ TEST(OutlineItemTest, ResetEmptiesAndKeepsThePrototypesDeletedMark) {
     EXPECT_EQ(item.m_id, 0u);
     EXPECT_EQ(item.m_level, 0);
     EXPECT_FALSE(item.m_checked || item.m_expanded);
-    EXPECT_TRUE(item.m_text.IsEmpty());
-    EXPECT_TRUE(item.m_note.empty());
+    EXPECT_TRUE(item.Text().IsEmpty());
+    EXPECT_TRUE(item.Note().empty());
     EXPECT_TRUE(item.m_deleted);
     // Without a record there is nothing to read, write or draw.
     item.LoadFromRecord();

@@ -38,7 +38,7 @@ protected:
     // The item with this text (the first in pre-order).
     CTreeNode* Item(const std::string& text) {
         for (CTreeNode* n = Node(0); n != nullptr; n = m_man.GetWalker().NextPreorder(n))
-            if (text == n->GetItem().m_text.GetText().c_str())
+            if (text == n->GetItem().Text().GetText().c_str())
                 return n;
         return nullptr;
     }
@@ -342,7 +342,7 @@ TEST_F(OutlineManItemOpsTest, NotesAndDrawingsNotifyOnlyWhenTheyAppearOrChangeLe
     m_man.SetNote(a, "note");
     m_man.SetNote(a, "same");
     m_man.SetNote(a, nullptr);
-    EXPECT_EQ(a->GetItem().m_note, "");
+    EXPECT_EQ(a->GetItem().Note(), "");
     EXPECT_EQ(m_log.Count(kNotifyNoteChanged), 2);
     kv_gen::CMemBlock dib = kv_test::MakeDib(16, 8, 8, 4);
     m_man.SetDrawing(a, &dib);

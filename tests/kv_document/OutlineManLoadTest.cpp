@@ -49,7 +49,7 @@ TEST_F(OutlineManLoadTest, IndentJumpsAreClosedUp) {
             nodes.push_back(Node(static_cast<int>(i)));
         for (size_t i = 0; i < nodes.size(); ++i) {
             EXPECT_EQ(nodes[i]->GetItem().m_level, c.levels[i]) << "item " << i;
-            EXPECT_EQ(std::string(nodes[i]->GetItem().m_text.GetText()),
+            EXPECT_EQ(std::string(nodes[i]->GetItem().Text().GetText()),
                       "item " + std::to_string(i));
             CTreeNode* parent = m_man.GetTree().GetParent(nodes[i]);
             EXPECT_EQ(parent, c.parents[i] < 0 ? nullptr : nodes[static_cast<size_t>(c.parents[i])])
@@ -67,7 +67,7 @@ TEST_F(OutlineManLoadTest, FileWithoutRecordsOpensAsOneEmptyItem) {
     // Counted after the empty item was added, so saving it untouched is no change.
     EXPECT_EQ(m_man.GetLoadedRecordCount(), 1);
     ASSERT_EQ(m_man.GetTree().GetNodeCount(), 1);
-    EXPECT_TRUE(Node(0)->GetItem().m_text.IsEmpty());
+    EXPECT_TRUE(Node(0)->GetItem().Text().IsEmpty());
     ASSERT_NE(Node(0)->GetItem().m_record, nullptr);
     EXPECT_EQ(m_man.GetDatabase()->GetRecordset()->getSize(), 1u);
 }

@@ -25,7 +25,7 @@ void ExpectCountsAndOrdinals(COutlineMan& man, CTreeNode* list) {
     for (CTreeNode* c = list->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
         checked += c->GetItem().m_checked ? 1 : 0;
         if (!man.GetWalker().IsHidden(c)) {
-            ASSERT_EQ(man.GetOrdinal(c), shown++) << c->GetItem().m_text.GetText();
+            ASSERT_EQ(man.GetOrdinal(c), shown++) << c->GetItem().Text().GetText();
         }
     }
     ASSERT_EQ(list->GetMarkedChildCount(), checked);

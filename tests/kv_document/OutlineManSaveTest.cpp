@@ -67,7 +67,7 @@ protected:
     void AppendText(CTreeNode* node, const char* text) {
         bool ok = false;
         Edit(kOpTyping);
-        m_man.InsertText(node, {static_cast<int32_t>(node->GetItem().m_text.GetLineLength(0)), 0},
+        m_man.InsertText(node, {static_cast<int32_t>(node->GetItem().Text().GetLineLength(0)), 0},
                          text, ok);
         Done();
         ASSERT_TRUE(ok);

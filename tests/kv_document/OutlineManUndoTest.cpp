@@ -19,7 +19,7 @@ struct NotifyLog {
         const std::string what =
             code == kNotifyLevelMarkGrew
                 ? std::to_string(argument)
-                : reinterpret_cast<CTreeNode*>(argument)->GetItem().m_text.GetText();
+                : reinterpret_cast<CTreeNode*>(argument)->GetItem().Text().GetText();
         log->seen.emplace_back(code, what);
     }
 };
@@ -41,7 +41,7 @@ protected:
     bool Redo() { return m_man.Redo(m_caret, m_pos); }
     void Begin(int type) { m_man.GetUndo()->BeginGroup(type, false); }
     void End() { m_man.GetUndo()->EndGroup(); }
-    std::string Text(CTreeNode* n) { return n->GetItem().m_text.GetText(); }
+    std::string Text(CTreeNode* n) { return n->GetItem().Text().GetText(); }
 
     NotifyLog m_log;
     CTreeNode* m_caret = nullptr;
@@ -288,7 +288,7 @@ TEST_F(OutlineManUndoTest, DeleteAllLeavesOneEmptyItemAndNoHistory) {
     m_man.DeleteAll();
     EXPECT_FALSE(m_man.GetUndo()->CanUndo());
     ASSERT_EQ(m_man.GetTree().GetNodeCount(), 1);
-    EXPECT_TRUE(Node(0)->GetItem().m_text.IsEmpty());
+    EXPECT_TRUE(Node(0)->GetItem().Text().IsEmpty());
     EXPECT_EQ(m_man.GetDatabase()->GetRecordset()->getSize(), 1u);
     EXPECT_TRUE(m_man.GetDatabase()->GetDeletedItems().Ids().empty());
     EXPECT_EQ(m_man.GetDatabase()->GetOutlineTitle(), "Cabinet");

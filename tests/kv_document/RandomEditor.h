@@ -20,7 +20,7 @@ inline std::vector<ModelItem> ModelOfTree(COutlineMan& man) {
     for (CTreeNode* n = man.GetTree().GetRoot()->GetFirstChild(); n != nullptr;
          n = man.GetWalker().NextPreorder(n)) {
         const COutlineItem& item = n->GetItem();
-        out.push_back({item.m_level, item.m_text.GetText(), item.m_note, item.m_checked,
+        out.push_back({item.m_level, item.Text().GetText(), item.Note(), item.m_checked,
                        item.m_expanded, item.m_drawingWidth});
     }
     return out;
@@ -69,7 +69,7 @@ public:
     }
 
     TextPos AnyPos(CTreeNode* n) {
-        const CTextCtrl& text = n->GetItem().m_text;
+        const CTextCtrl& text = n->GetItem().Text();
         const int line = Pick(text.GetLineCount());
         return {Pick(text.GetLineLength(line) + 1), line};
     }

@@ -182,15 +182,16 @@ TEST(TreeManTest, AListTooLongToOrderGoesStaleFromAChildStillInIt) {
         for (int i = 0; i < 800; ++i)
             children.push_back(Add(tree, nullptr, "n"));
         tree.SetStaleChild(nullptr, children[static_cast<size_t>(c.stale)]);
-        std::unique_ptr<Node> unlinked;
+        Node* unlinked = nullptr;
         if (c.change >= 0) {
-            tree.Unlink(children[static_cast<size_t>(c.change)]);
-            unlinked.reset(children[static_cast<size_t>(c.change)]);
+            unlinked = children[static_cast<size_t>(c.change)];
+            tree.Unlink(unlinked);
         } else {
             Node* before = children[static_cast<size_t>(-1 - c.change)];
             EXPECT_NE(tree.NewAfter(nullptr, before->GetPrevSibling()), nullptr);
         }
         EXPECT_EQ(StalePlace(tree), c.expected);
+        tree.RemoveNode(unlinked); // the node's memory is the tree's
     }
 }
 

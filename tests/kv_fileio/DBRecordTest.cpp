@@ -1,5 +1,12 @@
 // Records and recordsets: flag bits, copies, row operations and purging.
+#include "ByteBuilder.h"
 #include "TestDatabase.h"
+
+#include "kv_fileio/Exception.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -141,4 +148,86 @@ TEST(DBRecordset, EmptyRSForgetsRowsTheCallerStillOwns) {
     EXPECT_EQ(kept->GetText(), "x");
     db.GetRecordset()->add(kept); // owned again, freed with the set
     EXPECT_EQ(db.getRecord(0), kept);
+}
+
+namespace {
+
+std::shared_ptr<const unsigned char[]> ImageOf(const std::vector<uint8_t>& bytes) {
+    std::shared_ptr<unsigned char[]> image(new unsigned char[bytes.size() + 1]);
+    std::memcpy(image.get(), bytes.data(), bytes.size());
+    return image;
+}
+
+} // namespace
+
+TEST(DBRecord, RecordsReadFromAnImageCopyTheirDataBeforeTheFirstChange) {
+    const Bytes first = Bytes().tag(1, {0}).tag(2, {0}).tag(5, LE32(7));
+    const Bytes second = Bytes().tag(1, {0x20}).tag(2, {1});
+    const std::vector<uint8_t> bytes = Bytes().record(first).record(second).record(Bytes());
+    auto image = ImageOf(bytes);
+    size_t offset = 0;
+    CDBRecord a, b, empty;
+    a.ReadFromImage(image, bytes.size(), offset, 100);
+    b.ReadFromImage(image, bytes.size(), offset, 100);
+    empty.ReadFromImage(image, bytes.size(), offset, 100);
+    EXPECT_EQ(offset, bytes.size());
+    EXPECT_EQ(a.GetPos(), 100u);
+    EXPECT_EQ(b.GetPos(), 100u + 12 + first.size());
+    EXPECT_EQ(empty.GetRecSize(), 0u);
+    EXPECT_EQ(a.GetRawDataPtr(), image.get() + 8); // read in place
+    EXPECT_TRUE(b.IsChanged());
+
+    a.SetFlag(0x80);             // same size: would be written in place
+    b.SetSortChanged(false);     // also
+    a.getTaggedDataManager().resize();
+    EXPECT_TRUE(a.IsNew());
+    EXPECT_FALSE(b.IsSortChanged());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), image.get())) << "the image changed";
+    // The record's data outlives the image's other owners.
+    image.reset();
+    EXPECT_EQ(b.GetFlag(), 0x20);
+    uint32_t id = 0;
+    EXPECT_EQ(getTaggedValue(a.getTaggedDataManager(), 5, id), kTagOk);
+    EXPECT_EQ(id, 7u);
+}
+
+TEST(DBRecord, ReadingFromAnImageFailsAsReadingFromAFile) {
+    const std::vector<uint8_t> good = Bytes().record(Bytes().tag(1, {0}));
+    struct Case {
+        std::vector<uint8_t> bytes;
+        uint32_t dbError; // 0: "File IO read error"
+    };
+    std::vector<uint8_t> badStart = good, badEnd = good, tooLong = good;
+    badStart[0] = 0;
+    badEnd[badEnd.size() - 1] = 0;
+    tooLong[4] = 0xFF;
+    const Case cases[] = {
+        {{0x50, 0x4B, 0x03}, 0},
+        {badStart, kErrMissingNewRecordId},
+        {badEnd, kErrMissingEndRecordId},
+        {tooLong, 0},
+        {std::vector<uint8_t>(good.begin(), good.end() - 2), 0},
+    };
+    for (const Case& c : cases) {
+        auto image = ImageOf(c.bytes);
+        size_t offset = 0;
+        CDBRecord record;
+        bool caught = false;
+        try {
+            record.ReadFromImage(image, c.bytes.size(), offset, 0);
+        } catch (CException* e) {
+            ExceptionPtr owned(e);
+            caught = true;
+            if (c.dbError != 0) {
+                auto* db = dynamic_cast<CDBException*>(e);
+                ASSERT_NE(db, nullptr);
+                EXPECT_EQ(db->GetErrNumber(), c.dbError);
+            } else {
+                EXPECT_EQ(dynamic_cast<CDBException*>(e), nullptr) << e->GetDescription();
+            }
+        }
+        EXPECT_TRUE(caught);
+        EXPECT_EQ(offset, 0u);
+        EXPECT_EQ(record.GetFlag(), 0); // the record is as it was
+    }
 }

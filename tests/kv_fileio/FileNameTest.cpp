@@ -132,6 +132,39 @@ TEST(FileNameTest, ValidFileNameWithOtherFolderNeedsBothFree) {
               here + "/Pl-4.kvo");
 }
 
+// A title that is UTF-8 is cut before a character that does not fit whole,
+// both to 27 bytes and for a numbered name; other bytes are cut by count.
+TEST(FileNameTest, CutsFallBetweenCharacters) {
+    TempDir dir;
+    const std::string e = "\xC3\xA9";          // é, two bytes
+    const std::string euro = "\xE2\x82\xAC";  // €, three bytes
+    struct Case {
+        const char* name;
+        std::string title;
+        std::string cut;     // within 27 bytes
+        std::string taken;   // numbered when the cut name is taken
+    };
+    std::string es;
+    for (int i = 0; i < 20; ++i)
+        es += e;
+    const Case cases[] = {
+        {"two-byte letters", es, es.substr(0, 26), es.substr(0, 24) + "-1"},
+        {"a three-byte sign at the cut", std::string(25, 'x') + euro + "yy",
+         std::string(25, 'x'), std::string(23, 'x') + "-1"},
+        {"Windows-1252 bytes", std::string(30, '\xE9'), std::string(27, '\xE9'),
+         std::string(25, '\xE9') + "-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.Path() + "/" + c.title + ".kvo";
+        EXPECT_EQ(std::string(GetValidFileName(path.c_str(), nullptr, nullptr)),
+                  dir.Path() + "/" + c.cut + ".kvo");
+        dir.Put(c.cut + ".kvo", "x");
+        EXPECT_EQ(std::string(GetValidFileName(path.c_str(), nullptr, nullptr)),
+                  dir.Path() + "/" + c.taken + ".kvo");
+    }
+}
+
 TEST(FileNameTest, FullPathRootAndExistence) {
     char buffer[kMaxPathBuffer];
     EXPECT_EQ(FullPath(buffer, "/a/./b/../c.kvo"), 1);

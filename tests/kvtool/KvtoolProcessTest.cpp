@@ -143,4 +143,16 @@ TEST_F(KvtoolProcessTest, ImportRefusesWhatItCannotStore) {
     EXPECT_NE(m_dir.Get("cafe.kvo").find(std::string("Caf\xe9", 4) + '\0'), std::string::npos);
 }
 
+// File names reach ws as the file system's bytes, also those that are not
+// UTF-8; a title that is not UTF-8 is refused.
+TEST_F(KvtoolProcessTest, WsTakesFileNamesAsBytes) {
+    ASSERT_EQ(::mkdir((m_dir / "desk").c_str(), 0755), 0);
+    ASSERT_EQ(Run("new 'desk/caf\xe9.kvo' --title Menu").exit, 0);
+    ASSERT_EQ(Run("ws --desktop desk list >list.txt").exit, 0);
+    EXPECT_EQ(m_dir.Get("list.txt"), "Desktop Outlines\tMenu\tcaf\xe9.kvo\tUnfiled\n");
+    ASSERT_EQ(Run("ws --desktop desk rename 'desk/caf\xe9.kvo' 'Caf\xc3\xa9' >out.txt").exit, 0);
+    EXPECT_EQ(m_dir.Get("out.txt"), "desk/Caf\xc3\xa9.kvo\n");
+    EXPECT_EQ(Run("ws --desktop desk rename 'desk/Caf\xc3\xa9.kvo' 'Caf\xe9'").exit, 1);
+}
+
 } // namespace

@@ -294,7 +294,7 @@ TEST_F(WordGateExportTest, StartFailureReportsItsTextCut) {
         [&]() -> std::unique_ptr<CWordApplication> { throw CWordError(std::string(3000, 'x')); });
     EXPECT_EQ(engine.ExportWordDoc(&word, &task), 1);
     EXPECT_THAT(word.log, ElementsAreArray({"Report 3", "Report 1", "Report 0"}));
-    EXPECT_EQ(engine.GetLastErr(), std::string(1024, 'x'));
+    EXPECT_EQ(std::string(engine.GetLastErr()), std::string(1024, 'x'));
 }
 
 TEST_F(WordGateExportTest, AutomationErrorFailsTheTaskAndKeepsWordRunning) {
@@ -304,7 +304,7 @@ TEST_F(WordGateExportTest, AutomationErrorFailsTheTaskAndKeepsWordRunning) {
     EXPECT_CALL(word.range, SetText(std::string_view("Tent\vpoles")))
         .WillOnce(Invoke([](std::string_view) { throw CWordError("Command failed"); }));
     EXPECT_EQ(engine.ExportWordDoc(&word, &task), 1);
-    EXPECT_EQ(engine.GetLastErr(), "Command failed");
+    EXPECT_EQ(std::string(engine.GetLastErr()), "Command failed");
     EXPECT_THAT(Log(word.log.end() - 2, word.log.end()),
                 ElementsAreArray({"Report 1", "Report 0"}));
     EXPECT_EQ(std::find(word.log.begin(), word.log.end(), "Application.Quit"), word.log.end());
@@ -332,7 +332,7 @@ TEST_F(WordGateExportTest, StoppedEngineRefusesTasks) {
     EXPECT_EQ(engine.ExportWordDoc(&word, &task), 0);
     EXPECT_TRUE(word.log.empty());
     engine.SetLastErrMsg(nullptr);
-    EXPECT_EQ(engine.GetLastErr(), "");
+    EXPECT_EQ(std::string(engine.GetLastErr()), "");
 }
 
 } // namespace

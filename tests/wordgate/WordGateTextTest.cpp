@@ -28,11 +28,11 @@ TEST(WordGateTextTest, Conversions) {
     };
     for (const TTextCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.in));
-        EXPECT_EQ(CWordGate::RemoveCRs(c.in), c.removeCRs);
-        EXPECT_EQ(CWordGate::AddCRs(c.in), c.addCRs);
-        EXPECT_EQ(CWordGate::importReplaceNewLine(c.in), c.importNewLine);
-        EXPECT_EQ(CWordGate::exportReplaceNewLine(c.in), c.exportNewLine);
-        EXPECT_EQ(CWordGate::duplicateString(c.in), c.in);
+        EXPECT_EQ(std::string(CWordGate::RemoveCRs(c.in)), c.removeCRs);
+        EXPECT_EQ(std::string(CWordGate::AddCRs(c.in)), c.addCRs);
+        EXPECT_EQ(std::string(CWordGate::importReplaceNewLine(c.in)), c.importNewLine);
+        EXPECT_EQ(std::string(CWordGate::exportReplaceNewLine(c.in)), c.exportNewLine);
+        EXPECT_EQ(std::string(CWordGate::duplicateString(c.in)), c.in);
     }
     // Texts far past the old fixed buffers come back whole.
     const std::string longText(200000, 'x');

@@ -16,8 +16,15 @@ public:
     CBufferManager(unsigned char** bufferRef, uint32_t size, uint32_t capacity, uint32_t blockSize);
     virtual ~CBufferManager() = default;
 
+    // Takes over an owned buffer (MemoryAlloc) as the content.
     void assignBuffer(unsigned char** bufferRef, uint32_t size, uint32_t capacity,
                       uint32_t blockSize);
+    // Refers to `size` bytes that another object owns and keeps alive and
+    // unchanged (a file image, a constant block): they are read in place, and
+    // copied into a block of the manager's own before the first change.
+    // Never frees them.
+    void borrowBuffer(unsigned char** bufferRef, uint32_t size, uint32_t blockSize);
+    bool isBorrowed() const { return m_borrowed; }
 
     // Replaces oldLength bytes at pos with newLength bytes of data (data may
     // point into the buffer itself). Returns 0, or -1 with the buffer unchanged
@@ -45,7 +52,7 @@ public:
     unsigned char* buffer() const { return m_bufferRef != nullptr ? *m_bufferRef : nullptr; }
 
     // Fits the capacity to (size / blockSize + 1) whole blocks. On allocation
-    // failure the buffer stays as it was.
+    // failure the buffer stays as it was. Nothing for borrowed bytes.
     void resize();
     // Frees the buffer and nulls the owner's pointer.
     void deleteBuff();
@@ -61,7 +68,12 @@ protected:
     }
 
 private:
+    // Copies borrowed bytes into an own block with room for `needed` bytes;
+    // false (still borrowed) when memory runs out.
+    bool takeOwnership(uint64_t needed);
+
     unsigned char** m_bufferRef;
+    bool m_borrowed = false;
     uint32_t m_capacity;
     uint32_t m_size;
     uint32_t m_blockSize;

@@ -3,7 +3,9 @@
 #include "kv_fileio/BaseObject.h"
 #include "kv_fileio/TaggedDataManager.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace kv_gen {
 
@@ -39,7 +41,8 @@ public:
     static constexpr uint32_t kNoIndex = 0xFFFFFFFF;
     static constexpr uint32_t kNoPos = 0xFFFFFFFF;
 
-    // Flag byte 0 and sort-changed 0 as tags 1 and 2; throws "Out of memory".
+    // Flag byte 0 and sort-changed 0 as tags 1 and 2 (a shared constant
+    // block until the first change).
     CDBRecord();
     ~CDBRecord() override;
     CDBRecord(const CDBRecord&) = delete;
@@ -52,6 +55,12 @@ public:
     // allocated; wrong markers throw CDBException 4 / 5.
     void Read(CFileStream& stream) override;
     void Write(CFileStream& stream) override;
+    // Reads one stored record from `image`, the bytes of a file from file
+    // position `imageStart` on, at `offset`, which moves past it. The record
+    // refers to its data in the image (kept alive with it) until the data
+    // changes. Errors as Read, before anything changes.
+    void ReadFromImage(const std::shared_ptr<const unsigned char[]>& image, size_t imageSize,
+                       size_t& offset, uint64_t imageStart);
     // Writes the kind's default fields.
     virtual void Init() {}
 
@@ -105,6 +114,8 @@ private:
     uint32_t m_pos = kNoPos;
     CTaggedDataManager m_manager;
     unsigned char* m_pData = nullptr;
+    // The file image the data is borrowed from, if any.
+    std::shared_ptr<const unsigned char[]> m_image;
 };
 
 } // namespace kv_gen

@@ -5,6 +5,7 @@
 #include "kv_fileio/String.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace kv_gen {
 
@@ -43,6 +44,15 @@ public:
     _String GetText() const;
     void SetNote(const char* note);
     _String GetNote() const;
+    // The bytes of text field n (kTextString, kNoteString), without their
+    // terminator, when the field is stored exactly as SetText or SetNote
+    // would store them, its changed bit aside: 8-bit, version 0, no other
+    // flag, reserved bytes 0, and no NUL before the terminator (so GetText
+    // gives these very bytes). False otherwise, and for a missing field.
+    bool GetPlainText(uint32_t n, std::string_view& bytes) const;
+    // Throws as GetText / GetNote for text field n would, without making
+    // the string.
+    void CheckTextReadable(uint32_t n) const;
     void SetExpanded(bool expanded);
     bool GetExpanded() const;
     void SetChecked(bool checked);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <sys/mman.h>
 
 namespace kv_gen {
 namespace {
@@ -26,6 +27,33 @@ void* MemoryRealloc(void* block, size_t size) {
 }
 
 void MemoryFree(void* block) { std::free(block); }
+
+std::shared_ptr<unsigned char[]> MemoryAllocImage(size_t size) {
+    constexpr size_t kHugePage = size_t{2} << 20;
+    if (ShouldFail(size))
+        return nullptr;
+    if (size < kHugePage) {
+        auto* block = static_cast<unsigned char*>(std::malloc(size == 0 ? 1 : size));
+        if (block == nullptr)
+            return nullptr;
+        return std::shared_ptr<unsigned char[]>(block, [](unsigned char* p) { std::free(p); });
+    }
+    // Whole huge pages, so that the advice covers the block.
+    const size_t length = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void* map = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED)
+        return nullptr;
+#ifdef MADV_HUGEPAGE
+    ::madvise(map, length, MADV_HUGEPAGE); // only advice: 4 KiB pages work too
+#endif
+    try {
+        return std::shared_ptr<unsigned char[]>(static_cast<unsigned char*>(map),
+                                                [length](unsigned char* p) { ::munmap(p, length); });
+    } catch (...) {
+        ::munmap(map, length);
+        return nullptr;
+    }
+}
 
 AllocFailurePredicate SetAllocFailureForTesting(AllocFailurePredicate predicate) {
     return g_failAlloc.exchange(predicate);

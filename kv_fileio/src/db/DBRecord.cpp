@@ -1,20 +1,43 @@
 #include "kv_fileio/DBRecord.h"
 
+#include "kv_fileio/ByteOrder.h"
 #include "kv_fileio/Exception.h"
 #include "kv_fileio/FileStream.h"
 #include "kv_fileio/LibraryErrors.h"
 #include "kv_fileio/Memory.h"
 
 #include <cstring>
+#include <vector>
 
 namespace kv_gen {
 
+namespace {
+
+// The fields of a new record, made once by the tag manager itself, so that a
+// record starts with exactly the bytes that storing them would give.
+const std::vector<unsigned char>& DefaultFields() {
+    static const std::vector<unsigned char> fields = [] {
+        unsigned char* data = nullptr;
+        CTaggedDataManager tags(&data, 0, false, 0, kMemBlock);
+        if (setTaggedValue<uint8_t>(tags, kFlagTagId, 0) != kTagOk ||
+            setTaggedValue<uint8_t>(tags, kSortChangedTagId, 0) != kTagOk) {
+            tags.deleteBuff();
+            ThrowOutOfMemory(); // made again by the next record
+        }
+        std::vector<unsigned char> bytes(data, data + tags.size());
+        tags.deleteBuff();
+        return bytes;
+    }();
+    return fields;
+}
+
+} // namespace
+
 CDBRecord::CDBRecord() : m_manager(&m_pData, 0, false, 0, kMemBlock) {
-    if (setTaggedValue<uint8_t>(m_manager, kFlagTagId, 0) != kTagOk ||
-        setTaggedValue<uint8_t>(m_manager, kSortChangedTagId, 0) != kTagOk) {
-        FreeData();
-        ThrowOutOfMemory();
-    }
+    const std::vector<unsigned char>& fields = DefaultFields();
+    // Only read in place: the first change copies them into an own block.
+    m_pData = const_cast<unsigned char*>(fields.data());
+    m_manager.borrowBuffer(&m_pData, static_cast<uint32_t>(fields.size()), kMemBlock);
 }
 
 CDBRecord::~CDBRecord() {
@@ -31,9 +54,41 @@ CDBRecord& CDBRecord::operator=(const CDBRecord& other) {
 }
 
 void CDBRecord::FreeData() {
-    MemoryFree(m_pData);
+    m_manager.deleteBuff();
     m_pData = nullptr;
     m_manager.assignBuffer(&m_pData, 0, 0, kMemBlock);
+    m_image.reset();
+}
+
+void CDBRecord::ReadFromImage(const std::shared_ptr<const unsigned char[]>& image,
+                              size_t imageSize, size_t& offset, uint64_t imageStart) {
+    // The checks of Read, in its order, on the image's bytes.
+    const uint64_t position = imageStart + offset;
+    if (position >= kNoPos || offset > imageSize)
+        ThrowReadError();
+    const unsigned char* at = image.get() + offset;
+    size_t left = imageSize - offset;
+    if (left < kStartTagLen + 4)
+        ThrowReadError();
+    if (std::memcmp(at, kStartTag, kStartTagLen) != 0)
+        ThrowDBError(kErrMissingNewRecordId);
+    const uint32_t length = LoadLE<uint32_t>(at + kStartTagLen);
+    at += kStartTagLen + 4;
+    left -= kStartTagLen + 4;
+    if (length > left)
+        ThrowReadError();
+    if (left - length < kEndTagLen)
+        ThrowReadError();
+    if (std::memcmp(at + length, kEndTag, kEndTagLen) != 0)
+        ThrowDBError(kErrMissingEndRecordId);
+    FreeData();
+    m_pos = static_cast<uint32_t>(position);
+    if (length > 0) {
+        m_image = image;
+        m_pData = const_cast<unsigned char*>(at);
+        m_manager.borrowBuffer(&m_pData, length, kMemBlock);
+    }
+    offset += kStartTagLen + 4 + length + kEndTagLen;
 }
 
 void CDBRecord::Read(CFileStream& stream) {

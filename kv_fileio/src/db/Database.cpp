@@ -3,9 +3,13 @@
 #include "kv_fileio/Exception.h"
 #include "kv_fileio/FileSystem.h"
 #include "kv_fileio/LibraryErrors.h"
+#include "kv_fileio/Memory.h"
 #include "kv_fileio/SoftAssert.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
+#include <memory>
 #include <new>
 
 namespace kv_gen {
@@ -145,8 +149,26 @@ void CDatabase::ReadRows() {
     ReadExtraRows();
     CheckCount(m_dbInfo.recordCount, kMinRecordSize);
     m_pRecordset->Free();
+    if (m_dbInfo.recordCount == 0)
+        return;
+    // One read for every record: they refer into this image until changed.
+    const uint64_t start = GetPosition();
+    const uint64_t length = Remaining();
+    if (length > std::numeric_limits<size_t>::max())
+        ThrowReadError();
+    std::shared_ptr<unsigned char[]> image = MemoryAllocImage(static_cast<size_t>(length));
+    if (!image)
+        ThrowDBError(kErrOutOfMemory);
+    for (uint64_t done = 0; done < length;) {
+        const uint64_t chunk = std::min<uint64_t>(length - done, uint64_t{1} << 30);
+        Read(image.get() + done, static_cast<unsigned>(chunk));
+        done += chunk;
+    }
+    const std::shared_ptr<const unsigned char[]> shared = image;
+    size_t offset = 0;
     for (uint32_t i = 0; i < m_dbInfo.recordCount; ++i)
-        m_pRecordset->AppendForRead()->Read(*this);
+        m_pRecordset->AppendForRead()->ReadFromImage(shared, static_cast<size_t>(length), offset,
+                                                     start);
 }
 
 void CDatabase::WriteRows() {

@@ -102,6 +102,47 @@ _String CreateFilePath(const char* path, const char* ext) {
     return parts.drive + parts.dir + parts.title + _String(ext);
 }
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing past U+10FFFF).
+static bool IsValidUtf8(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t extra = c < 0x80 ? 0 : c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2
+                                   : c >= 0xF0 && c <= 0xF4                       ? 3
+                                                                                  : 4;
+        if (extra == 4 || text.size() - i <= extra)
+            return false; // not a lead byte, or the text ends inside the character
+        if (extra == 0) {
+            ++i;
+            continue;
+        }
+        unsigned char second = static_cast<unsigned char>(text[i + 1]);
+        if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) ||
+            (c == 0xF0 && second < 0x90) || (c == 0xF4 && second > 0x8F))
+            return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// The first `size` bytes of a title. File names are the file system's bytes,
+// usually UTF-8: a title that is valid UTF-8 is cut before a character that
+// would not fit whole, so that no name ends in half a character; other bytes
+// (Windows-1252 names, say) are cut where the count falls.
+static std::string CutTitle(const std::string& title, size_t size) {
+    if (title.size() <= size)
+        return title;
+    if (!IsValidUtf8(title))
+        return title.substr(0, size);
+    while (size > 0 && (static_cast<unsigned char>(title[size]) & 0xC0) == 0x80)
+        --size;
+    return title.substr(0, size);
+}
+
 // The i-th numbered variant: the title shortened so that base, '-' and the
 // number are as long as the title.
 static _String NumberedCandidate(const PathParts& parts, unsigned long i) {
@@ -110,7 +151,7 @@ static _String NumberedCandidate(const PathParts& parts, unsigned long i) {
     const size_t n = number.size();
     std::string base;
     if (length > n)
-        base = parts.title.substr(0, length - n - 1);
+        base = CutTitle(parts.title, length - n - 1);
     else if (length == n)
         base = parts.title;
     return _String(std::string(parts.drive) + std::string(parts.dir) + base + "-" + number +
@@ -131,7 +172,7 @@ _String GetValidFileName(const char* path, const char* otherFolder, const char* 
     PathParts parts = Split(path);
     _String result = path != nullptr ? path : "";
     if (parts.title.size() > kMaxFileTitle) {
-        parts.title.resize(kMaxFileTitle);
+        parts.title = CutTitle(parts.title, kMaxFileTitle);
         result = parts.drive + parts.dir + parts.title + parts.ext;
     }
     auto target = [&](const _String& from) {

@@ -123,9 +123,9 @@ void COutlineDB::CheckRecordReadable(const COutlineRecord& record) {
     record.GetIndent();
     record.GetExpanded();
     record.GetChecked();
-    record.GetText();
+    record.CheckTextReadable(COutlineRecord::kTextString);
     if (record.HasNote())
-        record.GetNote();
+        record.CheckTextReadable(COutlineRecord::kNoteString);
     int32_t width = 0;
     int32_t height = 0;
     record.GetDrawingSize(width, height);

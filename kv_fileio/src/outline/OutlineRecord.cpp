@@ -79,6 +79,36 @@ _String COutlineRecord::ReadText(uint32_t n) const {
     return text;
 }
 
+void COutlineRecord::CheckTextReadable(uint32_t n) const {
+    TTagHeader header;
+    const unsigned char* data = nullptr;
+    if (long code = getTaggedDataManager().getField(kStringTagIDCode + n, header, data);
+        code != kTagOk)
+        CheckTag(code);
+    if ((header.flags & kTagFlagUnicode) != 0)
+        ReadText(n); // decoded to be checked
+    else if (header.size > 0 && data[header.size - 1] != 0)
+        CheckTag(kTagCorrupt);
+}
+
+bool COutlineRecord::GetPlainText(uint32_t n, std::string_view& bytes) const {
+    TTagHeader header;
+    const unsigned char* data = nullptr;
+    if (getTaggedDataManager().getField(kStringTagIDCode + n, header, data) != kTagOk ||
+        header.version != 0 || (header.flags & ~kTagFlagChanged) != 0 || header.size == 0 ||
+        data[header.size - 1] != 0)
+        return false;
+    // The reserved bytes sit at offsets 4 to 6 of the 15-byte header.
+    const unsigned char* reserved = data - kTagHeaderSize + 4;
+    if (reserved[0] != 0 || reserved[1] != 0 || reserved[2] != 0)
+        return false;
+    const auto* text = reinterpret_cast<const char*>(data);
+    if (std::memchr(text, 0, header.size - 1) != nullptr)
+        return false;
+    bytes = std::string_view(text, header.size - 1);
+    return true;
+}
+
 // True when both records hold the same bytes for a text field: the common
 // case on a save, decided without building strings.
 bool COutlineRecord::SameTextBytes(const COutlineRecord& other, uint32_t n) const {

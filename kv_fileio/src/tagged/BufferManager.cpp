@@ -19,6 +19,29 @@ void CBufferManager::assignBuffer(unsigned char** bufferRef, uint32_t size, uint
     m_size = size;
     m_capacity = capacity;
     m_blockSize = blockSize == 0 ? 1 : blockSize;
+    m_borrowed = false;
+}
+
+void CBufferManager::borrowBuffer(unsigned char** bufferRef, uint32_t size, uint32_t blockSize) {
+    assignBuffer(bufferRef, size, size, blockSize);
+    m_borrowed = true;
+}
+
+bool CBufferManager::takeOwnership(uint64_t needed) {
+    // Exactly the bytes for a change in place; whole blocks for growth.
+    const uint64_t capacity =
+        needed <= m_size ? m_size : (needed / m_blockSize + 1) * m_blockSize;
+    if (capacity > std::numeric_limits<uint32_t>::max())
+        return false;
+    auto* block = static_cast<unsigned char*>(MemoryAlloc(capacity));
+    if (block == nullptr)
+        return false;
+    if (m_size > 0)
+        std::memcpy(block, *m_bufferRef, m_size);
+    *m_bufferRef = block;
+    m_capacity = static_cast<uint32_t>(capacity);
+    m_borrowed = false;
+    return true;
 }
 
 long CBufferManager::replace(uint32_t pos, uint32_t oldLength, const void* data,
@@ -28,6 +51,14 @@ long CBufferManager::replace(uint32_t pos, uint32_t oldLength, const void* data,
     // 64-bit sums: a 32-bit size plus a 32-bit length can wrap.
     uint64_t newSize = uint64_t{m_size} - oldLength + newLength;
     if (newSize > std::numeric_limits<uint32_t>::max())
+        return -1;
+    // Writing the bytes that are there changes nothing (and copies nothing).
+    if (oldLength == newLength && newLength > 0 && *m_bufferRef != nullptr &&
+        std::memcmp(*m_bufferRef + pos, data, newLength) == 0)
+        return 0;
+    // Borrowed bytes are never written: the change goes to an own copy (new
+    // data taken from the borrowed bytes stays valid, as they stay alive).
+    if (m_borrowed && !takeOwnership(newSize))
         return -1;
 
     unsigned char* buffer = *m_bufferRef;
@@ -80,6 +111,8 @@ unsigned char* CBufferManager::get(uint32_t pos) const {
 }
 
 void CBufferManager::resize() {
+    if (m_borrowed)
+        return;
     uint64_t target = (uint64_t{m_size} / m_blockSize + 1) * m_blockSize;
     if (target == m_capacity || target > std::numeric_limits<uint32_t>::max())
         return;
@@ -101,14 +134,18 @@ long CBufferManager::assignCopy(const unsigned char* data, uint32_t size) {
             return -1;
         std::memcpy(copy, data, size);
     }
-    MemoryFree(*m_bufferRef);
+    if (!m_borrowed)
+        MemoryFree(*m_bufferRef);
     *m_bufferRef = copy;
     m_size = m_capacity = size;
+    m_borrowed = false;
     return 0;
 }
 
 void CBufferManager::deleteBuff() {
-    MemoryFree(*m_bufferRef);
+    if (!m_borrowed)
+        MemoryFree(*m_bufferRef);
+    m_borrowed = false;
     *m_bufferRef = nullptr;
     m_size = 0;
     m_capacity = 0;
