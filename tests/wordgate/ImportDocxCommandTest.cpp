@@ -40,7 +40,8 @@ TEST(ImportDocxCommandTest, ExportedOutlineComesBackInBothModes) {
     ASSERT_EQ(indents.size(), 5u);
     EXPECT_EQ(indents[2].text, "a note");
     EXPECT_EQ(indents[4].level, 0);
-    EXPECT_EQ(kvtool::LoadOutline(dir / "levels.kvo")->GetOutlineTitle(), std::string("x"));
+    const std::string title = kvtool::LoadOutline(dir / "levels.kvo")->GetOutlineTitle();
+    EXPECT_EQ(title, "x");
 }
 
 TEST(ImportDocxCommandTest, FailuresAndUsage) {

@@ -46,6 +46,13 @@ struct TFileClose {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
+// Room for `size` bytes, grown by doubling so that reading in chunks stays
+// linear.
+void GrowFor(QByteArray& bytes, qsizetype size) {
+    if (bytes.capacity() < size)
+        bytes.reserve(std::max(size, 2 * bytes.capacity()));
+}
+
 // A part's bytes, read up to the cap: the entry's declared size is not trusted.
 std::optional<QByteArray> ReadPart(zip_t* archive, const std::string& name) {
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
@@ -60,6 +67,7 @@ std::optional<QByteArray> ReadPart(zip_t* archive, const std::string& name) {
         const qint64 room = kMaxPartBytes + 1 - bytes.size();
         const qint64 want = std::min(kReadChunk, room);
         const qsizetype old = bytes.size();
+        GrowFor(bytes, old + want);
         bytes.resize(old + want);
         const zip_int64_t got =
             zip_fread(file.get(), bytes.data() + old, static_cast<zip_uint64_t>(want));
@@ -494,6 +502,7 @@ QByteArray ReadDocxFile(const std::string& fileName) {
     QByteArray bytes;
     for (;;) {
         const qsizetype old = bytes.size();
+        GrowFor(bytes, old + kReadChunk);
         bytes.resize(old + kReadChunk);
         const ssize_t got = fs.Read(fd, bytes.data() + old, size_t(kReadChunk));
         if (got < 0) {
