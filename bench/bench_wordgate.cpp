@@ -8,6 +8,7 @@
 
 #include "wordgate/WordGate.h"
 
+#include "kv_fileio/OutlineDB.h"
 #include "kv_fileio/UnfiledCategory.h"
 
 #include <benchmark/benchmark.h>
@@ -82,6 +83,49 @@ BENCHMARK(BM_ExportDocx)
     ->ArgNames({"items", "outline"})
     ->Args({10'000, 1})
     ->Args({10'000, 0})
+    ->Args({100'000, 1})
+    ->Args({100'000, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// Importing the package an export of the outline wrote back into an outline
+// (read, unzipped, parsed, records made); pandoc reading the same file is
+// set beside it by hand: pandoc -f docx -t json.
+void BM_ImportDocx(benchmark::State& state) {
+    const kv_gen::COutlineDB& outline = Outline(state.range(0));
+    wordgate::TExportTask exportTask;
+    exportTask.outlineMode = static_cast<int>(state.range(1));
+    exportTask.exportNotes = 1;
+    exportTask.database = &outline;
+    exportTask.title = outline.GetOutlineTitle();
+    exportTask.fileName = Folder() + "/in" + std::to_string(state.range(0)) + "-" +
+                          std::to_string(state.range(1)) + ".docx";
+    exportTask.replaceExisting = true;
+    wordgate::CWordGate engine;
+    CFailureWatch exportWatch;
+    engine.ExportWordDoc(&exportWatch, &exportTask);
+    if (exportWatch.failed) {
+        state.SkipWithError(engine.GetLastErr().c_str());
+        return;
+    }
+    kv_gen::COutlineDB db;
+    db.InitNewOutline();
+    wordgate::TImportTask task;
+    task.database = &db;
+    task.fileName = exportTask.fileName;
+    for (auto _ : state) {
+        CFailureWatch watch;
+        engine.ImportWordDoc(&watch, &task);
+        if (watch.failed) {
+            state.SkipWithError(engine.GetLastErr().c_str());
+            break;
+        }
+    }
+    state.counters["records"] = static_cast<double>(db.GetRecordset()->getSize());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ImportDocx)
+    ->ArgNames({"items", "outline"})
+    ->Args({10'000, 1})
     ->Args({100'000, 1})
     ->Args({100'000, 0})
     ->Unit(benchmark::kMillisecond);

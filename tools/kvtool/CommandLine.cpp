@@ -23,6 +23,7 @@ const std::vector<OptionSpec>& OptionTable() {
         {Option::kSeed, "seed", "S", "Seed of the generator (default 1)."},
         {Option::kBullets, "bullets", nullptr, "A bulleted list instead of headings."},
         {Option::kNotes, "notes", nullptr, "Each item's note follows it as a paragraph."},
+        {Option::kByIndent, "by-indent", nullptr, "Levels from left indents, not outline levels."},
     };
     return options;
 }
@@ -83,6 +84,11 @@ const std::vector<CommandSpec>& CommandTable() {
          {},
          RunUsers,
          true},
+        {"import-docx",
+         "Make a new outline from a Word document: headings give levels, body text notes.",
+         {{"IN", "The .docx file."}, {"OUT", "The outline file to write."}},
+         {Option::kByIndent},
+         RunImportDocx},
     };
     return commands;
 }
@@ -173,6 +179,9 @@ std::string Parse(const CommandSpec& command, const std::vector<std::string>& wo
             break;
         case Option::kLossy:
             args.lossy = true;
+            break;
+        case Option::kByIndent:
+            args.byIndent = true;
             break;
         case Option::kBullets:
             args.bullets = true;

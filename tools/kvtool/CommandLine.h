@@ -8,7 +8,7 @@
 namespace kvtool {
 
 // The options a command may take; each is described once.
-enum class Option { kTitle, kJson, kLossy, kSeed, kBullets, kNotes };
+enum class Option { kTitle, kJson, kLossy, kSeed, kBullets, kNotes, kByIndent };
 
 struct OptionSpec {
     Option option;

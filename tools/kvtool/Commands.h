@@ -21,6 +21,7 @@ struct CommandArgs {
     bool lossy = false;
     bool bullets = false;
     bool notes = false;
+    bool byIndent = false;
     uint64_t seed = 1;
     // Standard input ("-" as a text input) and where results are printed.
     int in = STDIN_FILENO;
@@ -36,5 +37,6 @@ int RunExportText(const CommandArgs& args);
 int RunImportText(const CommandArgs& args);
 int RunGen(const CommandArgs& args);
 int RunExportDocx(const CommandArgs& args);
+int RunImportDocx(const CommandArgs& args);
 
 } // namespace kvtool

@@ -25,6 +25,11 @@ struct TDocxParagraph {
     int listLevel = -1;
     // Indent steps of the left edge.
     int indentSteps = 0;
+    // A paragraph read from a file: its left indent in twentieths of a point,
+    // settled from its own formatting, its list level and its style; -1: the
+    // indent follows from listLevel and indentSteps. Its outlineLevel is
+    // settled too (1 to 10).
+    int leftIndentTwips = -1;
 };
 
 // Everything a .docx package holds of one document. A deque, so that

@@ -1,6 +1,7 @@
 #include "DocxObjects.h"
 
 #include "DocxPackage.h"
+#include "DocxReader.h"
 
 #include "wordgate/DocxApplication.h"
 
@@ -44,6 +45,12 @@ void CDocxRange::SetText(std::string_view text) {
     m_p.text.assign(text);
 }
 
+std::string CDocxRange::Text() {
+    std::string text = m_p.text;
+    text += '\r'; // the paragraph mark
+    return text;
+}
+
 void CDocxRange::SetStyle(CWordStyle& style) {
     auto* own = dynamic_cast<CDocxStyle*>(&style);
     if (own == nullptr || &own->Owner() != &m_owner)
@@ -67,6 +74,20 @@ void CDocxParagraph::Indent() {
     ++m_p.indentSteps;
 }
 
+int CDocxParagraph::OutlineLevel() {
+    if (m_p.outlineLevel > 0)
+        return m_p.outlineLevel;
+    return m_p.style != kStyleNormal ? m_p.style : kOutlineLevelBodyText;
+}
+
+float CDocxParagraph::LeftIndent() {
+    int twips = m_p.leftIndentTwips;
+    if (twips < 0)
+        twips = m_p.listLevel >= 0 ? (m_p.listLevel + 1) * kIndentStepTwips
+                                   : m_p.indentSteps * kIndentStepTwips;
+    return static_cast<float>(twips) / 20.0f;
+}
+
 long CDocxParagraphs::Count() {
     return static_cast<long>(m_objects.size());
 }
@@ -82,6 +103,11 @@ CWordParagraph& CDocxParagraphs::Add() {
     return m_objects.emplace_back(m_owner, m_content.paragraphs.back());
 }
 
+void CDocxParagraphs::Adopt() {
+    while (m_objects.size() < m_content.paragraphs.size())
+        m_objects.emplace_back(m_owner, m_content.paragraphs[m_objects.size()]);
+}
+
 CDocxDocument::CDocxDocument(CDocxApplication& application)
     : m_application(application), m_paragraphs(*this, m_content), m_styles(*this) {}
 
@@ -91,6 +117,17 @@ void CDocxDocument::Activate() {
 
 void CDocxDocument::SetTitle(std::string_view title) {
     m_content.title.assign(title);
+}
+
+void CDocxDocument::Load(const std::string& fileName) {
+    const QByteArray package = ReadDocxFile(fileName);
+    try {
+        ParseDocxParts(ReadDocxPackage(package), m_content);
+    } catch (const CWordError& e) {
+        throw CWordError(fileName + ": " + e.what());
+    }
+    m_paragraphs.Adopt();
+    m_fileName = fileName;
 }
 
 void CDocxDocument::SaveAs(const std::string& fileName, bool replace) {
@@ -120,6 +157,14 @@ CWordDocument& CDocxApplication::Add() {
     auto& document = m_documents.emplace_back(std::make_unique<CDocxDocument>(*this));
     m_active = document.get();
     return *document;
+}
+
+CWordDocument& CDocxApplication::Open(const std::string& fileName) {
+    auto document = std::make_unique<CDocxDocument>(*this);
+    document->Load(fileName);
+    m_documents.push_back(std::move(document));
+    m_active = m_documents.back().get();
+    return *m_active;
 }
 
 CWordWindow& CDocxApplication::ActiveWindow() {

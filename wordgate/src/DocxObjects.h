@@ -51,6 +51,7 @@ public:
     void SetText(std::string_view text) override;
     void SetStyle(CWordStyle& style) override;
     CWordListFormat* ListFormat() override { return &m_listFormat; }
+    std::string Text() override;
 
 private:
     const CDocxDocument& m_owner;
@@ -65,6 +66,8 @@ public:
     void SetOutlineLevel(int level) override;
     void Reset() override;
     void Indent() override;
+    int OutlineLevel() override;
+    float LeftIndent() override;
 
 private:
     TDocxParagraph& m_p;
@@ -78,6 +81,8 @@ public:
     long Count() override;
     CWordParagraph& Item(long index) override;
     CWordParagraph& Add() override;
+    // Makes the objects of paragraphs put into the content directly.
+    void Adopt();
 
 private:
     const CDocxDocument& m_owner;
@@ -99,6 +104,9 @@ public:
     void Close(bool saveChanges) override;
 
     void SetView(int type) { m_content.view = type; }
+    // Reads the package in `fileName` in place of the content (see
+    // DocxReader.h for what is read and refused).
+    void Load(const std::string& fileName);
 
 private:
     CDocxApplication& m_application;
@@ -131,6 +139,7 @@ public:
     CDocxApplication() : m_window(*this) {}
     CWordDocuments& Documents() override { return *this; }
     CWordDocument& Add() override;
+    CWordDocument& Open(const std::string& fileName) override;
     CWordWindow& ActiveWindow() override;
     std::string Version() override;
     void SetVisible(bool visible) override { m_visible = visible; }

@@ -52,6 +52,16 @@ int CWordGate::ExportWordDoc(CWordGateReportWindow* window, TExportTask* task) {
     return StartTask();
 }
 
+int CWordGate::ImportWordDoc(CWordGateReportWindow* window, TImportTask* task) {
+    if (m_running)
+        return 0;
+    KV_ASSERT(task != nullptr && task->database != nullptr, return 0);
+    m_window = window;
+    m_kind = kTaskImport;
+    m_importTask = task;
+    return StartTask();
+}
+
 int CWordGate::StartTask() {
     if (m_running || GetStopCurrentTask())
         return 0;
@@ -67,6 +77,8 @@ int CWordGate::StartTask() {
 unsigned CWordGate::WorkingThreadProc(CWordGate* engine) {
     if (engine->m_kind == kTaskExport)
         engine->ExportProc();
+    else if (engine->m_kind == kTaskImport)
+        engine->ImportProc();
     std::lock_guard guard(engine->m_lock);
     if (engine->m_window != nullptr)
         engine->ReportState(kStateFinished, nullptr);

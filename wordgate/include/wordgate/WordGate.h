@@ -24,7 +24,7 @@ namespace wordgate {
 enum EWordGateStates {
     kStateFinished = 0, // the task is over (after a failure too)
     kStateFailed = 1,   // the text is in GetLastErr
-    kStateProgress = 2, // one more item: its number, counted from 1
+    kStateProgress = 2, // one more item: export counts from 1, import passes the paragraph index from 0
     kStateStarting = 3, // the word processor starts
     kStateOpening = 4,  // a document is opened (import)
     kStateTotal = 5,    // the number of steps
@@ -58,11 +58,21 @@ struct TExportTask {
     bool replaceExisting = false;
 };
 
+struct TImportTask {
+    // The outline to fill; its records are removed first. It must outlive
+    // the task.
+    kv_gen::COutlineDB* database = nullptr;
+    // The document to read.
+    std::string fileName;
+    // Levels from left indents even when the document has outline levels.
+    bool byIndent = false;
+};
+
 // Starts the word processor for a task. Whatever it throws fails the task
 // with its text.
 using WordApplicationFactory = std::function<std::unique_ptr<CWordApplication>()>;
 
-// Exports outlines to word-processor documents, one task at a time, on the
+// Exports outlines to word-processor documents and imports them back, one task at a time, on the
 // calling thread. The program makes one engine at start-up and keeps it.
 class WORDGATE_API CWordGate {
 public:
@@ -84,6 +94,11 @@ public:
     // flag is set, or there is no task; otherwise 1, whether or not the task
     // succeeded: its reports tell.
     int ExportWordDoc(CWordGateReportWindow* window, TExportTask* task);
+    // Fills the task's outline from a document: by outline levels when any
+    // paragraph has one (body text joins the note of the item before it),
+    // else by left indents. A stopped or failed import leaves the outline
+    // without records. Returns as ExportWordDoc.
+    int ImportWordDoc(CWordGateReportWindow* window, TImportTask* task);
     // Runs the stored task; 0 as above.
     int StartTask();
 
@@ -123,6 +138,7 @@ protected:
     void ExportProc();
     void ExportProcOutline();
     void ExportProcBulletList();
+    void ImportProc();
 
 private:
     void RunExport(bool outlineMode);
@@ -141,6 +157,7 @@ private:
     int m_kind = 0;
     CWordGateReportWindow* m_window = nullptr;
     TExportTask* m_exportTask = nullptr;
+    TImportTask* m_importTask = nullptr;
     kv_gen::_String m_lastError;
     // Heading styles are applied in outline mode until one fails.
     bool m_applyStyles = false;

@@ -65,6 +65,11 @@ public:
     virtual void SetStyle(CWordStyle& style) = 0;
     // Null when the range has no list format.
     virtual CWordListFormat* ListFormat() = 0;
+    // The range's text as the word processor gives it: a line break inside
+    // the paragraph is a vertical tab, a tab is 9, and a paragraph's range
+    // ends with its paragraph mark (CR). Implementations that only write
+    // documents throw.
+    virtual std::string Text();
 };
 
 class WORDGATE_API CWordParagraph {
@@ -78,6 +83,10 @@ public:
     virtual void Reset() = 0;
     // Moves the paragraph's left edge one step to the right.
     virtual void Indent() = 0;
+    // The effective outline level: 1 to 9, or kOutlineLevelBodyText.
+    virtual int OutlineLevel();
+    // The effective left indent in points.
+    virtual float LeftIndent();
 };
 
 class WORDGATE_API CWordParagraphs {
@@ -112,6 +121,10 @@ public:
     virtual ~CWordDocuments();
     // A new, empty document; it becomes the active one.
     virtual CWordDocument& Add() = 0;
+    // Reads the document in `fileName`; it becomes the active one. A file
+    // that is not a document of a kind the implementation reads throws
+    // CWordError saying so.
+    virtual CWordDocument& Open(const std::string& fileName);
 };
 
 class WORDGATE_API CWordView {
