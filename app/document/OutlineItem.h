@@ -70,22 +70,19 @@ public:
     uint32_t m_id = 0;
     // Read through COutlineMan::GetOrdinal: it may be out of date here.
     int32_t m_ordinal = 0;
+    int32_t m_drawingWidth = 0;
+    int32_t m_drawingHeight = 0;
+    // The one-byte fields together, with the private ones after them, so
+    // that an item (one per node) has no padding.
     uint8_t m_level = 0;
     bool m_checked = false;
     bool m_expanded = false;
     bool m_deleted = false;
-    int32_t m_drawingWidth = 0;
-    int32_t m_drawingHeight = 0;
 
 private:
     void LoadText() const;
     void LoadNote() const;
 
-    // Null until the text is first asked for (then an empty text when the
-    // record does not hold it).
-    mutable std::unique_ptr<CTextCtrl> m_text;
-    // Null for an empty note.
-    mutable std::unique_ptr<kv_gen::_String> m_note;
     mutable bool m_textInRecord = false;
     mutable bool m_noteInRecord = false;
     // A text or note that lives in the record was stored there by
@@ -93,4 +90,9 @@ private:
     // marks it changed, as storing it anew into an emptied field would.
     bool m_textStored = false;
     bool m_noteStored = false;
+    // Null until the text is first asked for (then an empty text when the
+    // record does not hold it).
+    mutable std::unique_ptr<CTextCtrl> m_text;
+    // Null for an empty note.
+    mutable std::unique_ptr<kv_gen::_String> m_note;
 };

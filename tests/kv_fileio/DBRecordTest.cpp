@@ -152,10 +152,10 @@ TEST(DBRecordset, EmptyRSForgetsRowsTheCallerStillOwns) {
 
 namespace {
 
-std::shared_ptr<const unsigned char[]> ImageOf(const std::vector<uint8_t>& bytes) {
+CImageRef ImageOf(const std::vector<uint8_t>& bytes) {
     std::shared_ptr<unsigned char[]> image(new unsigned char[bytes.size() + 1]);
     std::memcpy(image.get(), bytes.data(), bytes.size());
-    return image;
+    return CImageRef(std::move(image));
 }
 
 } // namespace
@@ -230,4 +230,34 @@ TEST(DBRecord, ReadingFromAnImageFailsAsReadingFromAFile) {
         EXPECT_EQ(offset, 0u);
         EXPECT_EQ(record.GetFlag(), 0); // the record is as it was
     }
+}
+
+TEST(DBRecord, AnImageIsFreedWithItsLastRecordAndHandle) {
+    bool freed = false;
+    const Bytes fields = Bytes().tag(1, {0}).tag(2, {0});
+    const std::vector<uint8_t> bytes = Bytes().record(fields).record(fields);
+    std::shared_ptr<unsigned char[]> owned(new unsigned char[bytes.size()],
+                                           [&freed](unsigned char* p) {
+                                               freed = true;
+                                               delete[] p;
+                                           });
+    std::memcpy(owned.get(), bytes.data(), bytes.size());
+    auto image = std::make_unique<CImageRef>(std::move(owned));
+    auto a = std::make_unique<CDBRecord>();
+    auto b = std::make_unique<CDBRecord>();
+    size_t offset = 0;
+    a->ReadFromImage(*image, bytes.size(), offset, 0);
+    b->ReadFromImage(*image, bytes.size(), offset, 0);
+    CImageRef copy = *image;
+    const CImageRef& same = copy;
+    copy = same; // a handle assigned to itself keeps its share
+    image.reset();
+    copy.reset();
+    a.reset();
+    EXPECT_FALSE(freed);
+    EXPECT_EQ(b->GetFlag(), 0);
+    b->SetFlag(0x20); // copies its data out; the image stays until b goes
+    EXPECT_FALSE(freed);
+    b.reset();
+    EXPECT_TRUE(freed);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kv_fileio/BaseObject.h"
+#include "kv_fileio/ImageRef.h"
 #include "kv_fileio/TaggedDataManager.h"
 
 #include <cstddef>
@@ -59,7 +60,7 @@ public:
     // position `imageStart` on, at `offset`, which moves past it. The record
     // refers to its data in the image (kept alive with it) until the data
     // changes. Errors as Read, before anything changes.
-    void ReadFromImage(const std::shared_ptr<const unsigned char[]>& image, size_t imageSize,
+    void ReadFromImage(const CImageRef& image, size_t imageSize,
                        size_t& offset, uint64_t imageStart);
     // Writes the kind's default fields.
     virtual void Init() {}
@@ -115,7 +116,7 @@ private:
     CTaggedDataManager m_manager;
     unsigned char* m_pData = nullptr;
     // The file image the data is borrowed from, if any.
-    std::shared_ptr<const unsigned char[]> m_image;
+    CImageRef m_image;
 };
 
 } // namespace kv_gen

@@ -52,6 +52,9 @@ public:
     iterator begin() { return m_rows.begin(); }
     iterator end() { return m_rows.end(); }
 
+    // Room for `count` rows in all, so that reading a known number of rows
+    // grows the row list once. Out of memory throws "Out of memory".
+    void Reserve(uint32_t count);
     // Adds an existing record at the end and takes ownership of it.
     void add(CDBRecord* record);
     // Forgets every row without destroying it (the caller keeps them).

@@ -60,8 +60,8 @@ void CDBRecord::FreeData() {
     m_image.reset();
 }
 
-void CDBRecord::ReadFromImage(const std::shared_ptr<const unsigned char[]>& image,
-                              size_t imageSize, size_t& offset, uint64_t imageStart) {
+void CDBRecord::ReadFromImage(const CImageRef& image, size_t imageSize, size_t& offset,
+                              uint64_t imageStart) {
     // The checks of Read, in its order, on the image's bytes.
     const uint64_t position = imageStart + offset;
     if (position >= kNoPos || offset > imageSize)

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 namespace kv_gen {
 
@@ -99,6 +100,16 @@ void CDBRecordset::Delete(uint32_t index) {
 void CDBRecordset::add(CDBRecord* record) {
     if (record != nullptr)
         Place(m_rows.end(), record);
+}
+
+void CDBRecordset::Reserve(uint32_t count) {
+    try {
+        m_rows.reserve(count);
+    } catch (const std::bad_alloc&) {
+        ThrowOutOfMemory();
+    } catch (const std::length_error&) {
+        ThrowOutOfMemory();
+    }
 }
 
 void CDBRecordset::Free() {

@@ -2,6 +2,7 @@
 
 #include "kv_fileio/Exception.h"
 #include "kv_fileio/FileSystem.h"
+#include "kv_fileio/ImageRef.h"
 #include "kv_fileio/LibraryErrors.h"
 #include "kv_fileio/Memory.h"
 #include "kv_fileio/SoftAssert.h"
@@ -11,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace kv_gen {
 
@@ -164,8 +166,9 @@ void CDatabase::ReadRows() {
         Read(image.get() + done, static_cast<unsigned>(chunk));
         done += chunk;
     }
-    const std::shared_ptr<const unsigned char[]> shared = image;
+    const CImageRef shared(std::move(image));
     size_t offset = 0;
+    m_pRecordset->Reserve(m_dbInfo.recordCount);
     for (uint32_t i = 0; i < m_dbInfo.recordCount; ++i)
         m_pRecordset->AppendForRead()->ReadFromImage(shared, static_cast<size_t>(length), offset,
                                                      start);
