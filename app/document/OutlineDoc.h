@@ -74,6 +74,10 @@ public:
     bool IsModified() const { return m_modified; }
     void SetModifiedFlag(bool modified);
     bool IsTemplate() const { return m_isTemplate; }
+    // The Filing Cabinet is an outline kept in a hidden file; it is never
+    // listed among the open files.
+    bool IsFilingCabinet() const { return m_isFilingCabinet; }
+    void SetFilingCabinet(bool filingCabinet) { m_isFilingCabinet = filingCabinet; }
     CDocOutline& GetOutline() { return m_outline; }
 
     // True when the file name's extension is "kvt", ignoring case.
@@ -92,4 +96,5 @@ private:
     std::string m_targetFolder;
     bool m_modified = false;
     bool m_isTemplate = false;
+    bool m_isFilingCabinet = false;
 };

@@ -2,6 +2,8 @@
 
 #include "OutlineDoc.h"
 
+#include "kv_fileio/AppRegistry.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,8 +33,17 @@ public:
     // The open documents, front first.
     const std::vector<std::unique_ptr<COutlineDoc>>& GetDocuments() const { return m_docs; }
     COutlineDoc* FindByPath(const std::string& path) const;
-    // The paths of the open documents that have one, front first.
+    // The paths of the open documents that have one, front first; never the
+    // Filing Cabinet.
     std::vector<std::string> GetOpenFiles() const;
+
+    // Writes GetOpenFiles() to the settings section "Open Files" ("Amount",
+    // then "File0", "File1", ...), replacing the list there. False when the
+    // settings cannot be written.
+    bool SaveOpenFiles(kv_gen::CAppRegistry& settings) const;
+    // Opens the files of that list that still exist, the first in front.
+    // True when the list named any file.
+    bool RestoreOpenFiles(kv_gen::CAppRegistry& settings);
 
 private:
     std::string m_defaultFolder;

@@ -2,6 +2,7 @@
 
 #include "DialogRecorder.h"
 #include "FaultyFileSystem.h"
+#include "ScopedEnv.h"
 #include "TempDir.h"
 
 #include "kv_fileio/OutlineDB.h"
@@ -95,6 +96,44 @@ TEST_F(OutlineDocTest, OpeningAnOpenFileBringsItToTheFrontAndOpenFilesFollowTheO
     EXPECT_EQ(docs.GetDocuments().size(), 4u);
     EXPECT_EQ(docs.GetOpenFiles(), (std::vector<std::string>{dir / "A.kvo", dir / "C.kvo", dir / "B.kvo"}));
     EXPECT_EQ(docs.OpenDocumentFile(dir / "missing.kvo"), nullptr);
+}
+
+TEST_F(OutlineDocTest, OpenFilesAreKeptBetweenRunsFrontFirstWithoutTheFilingCabinet) {
+    TempDir config;
+    kv_test::ScopedEnv env("XDG_CONFIG_HOME", config.Path());
+    kv_gen::CAppRegistry settings;
+    settings.SetRegistryKey("Orrin Vale", "Kelvora");
+    // A longer list from an earlier run must not leave entries behind.
+    ASSERT_NE(settings.OpenSection("Open Files"), 0);
+    settings.WriteInt("Amount", 5);
+    for (int i = 0; i < 5; ++i)
+        settings.WriteString(("File" + std::to_string(i)).c_str(), "/old");
+    settings.CloseSection();
+
+    for (const char* title : {"Gone", "B", "A"}) {
+        COutlineDoc* doc = docs.NewDocument();
+        doc->SetOutlineTitle(title);
+        ASSERT_TRUE(doc->Save());
+    }
+    COutlineDoc* cabinet = docs.NewDocument();
+    cabinet->SetOutlineTitle("Folder");
+    ASSERT_TRUE(cabinet->Save());
+    cabinet->SetFilingCabinet(true);
+    docs.BringToFront(docs.FindByPath(dir / "B.kvo"));
+    ASSERT_TRUE(docs.SaveOpenFiles(settings));
+
+    ASSERT_NE(settings.OpenSection("Open Files"), 0);
+    long amount = 0;
+    kv_gen::_String stale;
+    EXPECT_NE(settings.ReadInt("Amount", amount), 0);
+    EXPECT_EQ(amount, 3);
+    EXPECT_EQ(settings.ReadString("File3", stale), 0);
+    settings.CloseSection();
+
+    fs::remove(dir / "Gone.kvo");
+    COutlineDocTemplate next(dir.Path());
+    EXPECT_TRUE(next.RestoreOpenFiles(settings));
+    EXPECT_EQ(next.GetOpenFiles(), (std::vector<std::string>{dir / "B.kvo", dir / "A.kvo"}));
 }
 
 TEST_F(OutlineDocTest, AFailedSaveKeepsTheFileTheFlagAndTheWords) {
