@@ -226,9 +226,28 @@ bool COutlineDoc::SaveSilently() {
     return SaveAndRename(newPath);
 }
 
-bool COutlineDoc::SaveModified() {
-    if (!m_modified)
+bool COutlineDoc::SaveHeadersOnly() {
+    if (m_isFilingCabinet || m_path.empty() || m_outline.GetDatabase() == nullptr)
         return true;
+    // The file's times say when its items last changed, which this save
+    // does not; so they are put back.
+    kv_gen::CFileSystem& fs = kv_gen::CFileSystem::Current();
+    struct stat before {};
+    const bool known = fs.Stat(m_path.c_str(), &before) == 0;
+    if (!m_outline.Save(m_path.c_str()))
+        return false;
+    if (known) {
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        fs.SetTimes(m_path.c_str(), times);
+    }
+    return true;
+}
+
+bool COutlineDoc::SaveModified() {
+    if (!m_modified) {
+        SaveHeadersOnly();
+        return true;
+    }
     const std::string name = m_title.empty() ? "Untitled" : m_title;
     switch (CMessages::ShowFormat(ProgramStringOrEmpty(kStrSaveChanges), {name},
                                   EButtons::YesNoCancel, kv_ui::EIcon::Question)) {

@@ -54,7 +54,15 @@ public:
     // cannot be made from its title is not saved and stays modified (false),
     // so that the caller does not close it.
     bool SaveSilently();
-    // Closing: an unmodified document answers true; a modified one asks
+    // Keeps settings that live only in the headers (the numbering divider, the
+    // view's) when an unmodified document closes: the outline is saved
+    // whole through the safe save, keeping the file's times since no item
+    // changed. A failure is reported and answers false. Nothing to do (true)
+    // for the Filing Cabinet or a document without a file.
+    bool SaveHeadersOnly();
+    // Closing: an unmodified document keeps its header settings
+    // (SaveHeadersOnly; a failure there is reported, and the document still
+    // closes: its items are in the file); a modified one asks
     // "Save changes to %1?" (Yes saves, No drops the edits, Cancel keeps it
     // open: false).
     bool SaveModified();

@@ -228,7 +228,6 @@ TEST_F(OutlineDocTest, ClosingAsksOnlyWhenModified) {
     ASSERT_TRUE(doc->Save());
     struct stat before {};
     ASSERT_EQ(::stat((dir / "Close me.kvo").c_str(), &before), 0);
-    ::sleep(0);
     ASSERT_TRUE(docs.CloseDocument(doc));
     EXPECT_TRUE(recorder.Messages().empty());
     struct stat after {};
@@ -245,6 +244,40 @@ TEST_F(OutlineDocTest, ClosingAsksOnlyWhenModified) {
     EXPECT_TRUE(docs.CloseDocument(edited));
     EXPECT_TRUE(docs.GetDocuments().empty());
     EXPECT_EQ(ReadBack(dir / "Close me.kvo").second, "more");
+}
+
+TEST_F(OutlineDocTest, ClosingAnUnmodifiedOutlineKeepsHeaderSettingsAndTheFileTime) {
+    COutlineDoc* doc = docs.NewDocument();
+    doc->SetOutlineTitle("Headers");
+    Type(*doc, "item");
+    ASSERT_TRUE(doc->Save());
+    const std::string path = doc->GetPathName();
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    doc->GetOutline().SetNumberingDivider('-');
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_TRUE(docs.CloseDocument(doc));
+    EXPECT_TRUE(recorder.Messages().empty());
+
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+    EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+    COutlineDoc* again = docs.OpenDocumentFile(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetOutline().GetDatabase()->getNumberingDivider(), ('-' << 8) | '-');
+    EXPECT_EQ(ReadBack(path).second, "item");
+
+    // A header save that fails is reported; the file stays as it was.
+    again->GetOutline().SetNumberingDivider('.');
+    {
+        kv_test::FaultyFileSystem full;
+        full.writeFailAt = 1;
+        kv_test::ScopedFileSystem scoped(full);
+        EXPECT_FALSE(again->SaveHeadersOnly());
+    }
+    EXPECT_EQ(recorder.Messages().size(), 1u);
+    EXPECT_EQ(ReadBack(path).second, "item");
 }
 
 TEST_F(OutlineDocTest, SaveAsTakesTheChosenNameAsTitleAndTemplatesByExtension) {
