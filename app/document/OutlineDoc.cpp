@@ -58,7 +58,16 @@ bool COutlineDoc::IsTemplatePath(const std::string& path) {
     return strcasecmp(path.c_str() + dot + 1, "kvt") == 0;
 }
 
-void COutlineDoc::SetModifiedFlag(bool modified) { m_modified = modified; }
+void COutlineDoc::SetModifiedFlag(bool modified) {
+    if (!m_readOnly)
+        m_modified = modified;
+}
+
+void COutlineDoc::SetReadOnly(bool readOnly) {
+    m_readOnly = readOnly;
+    if (readOnly)
+        m_modified = false;
+}
 
 void COutlineDoc::SetOutlineTitle(const std::string& title) {
     if (title == m_title)
@@ -169,6 +178,8 @@ bool TitleNamesFile(const CDocOutline& outline, const std::string& path, const s
 bool COutlineDoc::Save() {
     if (m_outline.GetDatabase() == nullptr)
         return false;
+    if (m_isFilingCabinet)
+        return SaveModified();
     std::string newPath = m_path;
     if (TitleNamesFile(m_outline, m_path, m_title)) {
         std::optional<std::string> made = MakeFilePath(m_title, true);
@@ -214,6 +225,8 @@ bool COutlineDoc::SaveAs() {
 bool COutlineDoc::SaveSilently() {
     if (!m_modified)
         return true;
+    if (m_isFilingCabinet)
+        return SaveModified();
     if (m_outline.GetDatabase() == nullptr)
         return false;
     std::string newPath = m_path;
@@ -227,7 +240,9 @@ bool COutlineDoc::SaveSilently() {
 }
 
 bool COutlineDoc::SaveHeadersOnly() {
-    if (m_isFilingCabinet || m_path.empty() || m_outline.GetDatabase() == nullptr)
+    // A read-only outline's edits are on screen only, and this save would
+    // write them: its file is left alone.
+    if (m_isFilingCabinet || m_readOnly || m_path.empty() || m_outline.GetDatabase() == nullptr)
         return true;
     // The file's times say when its items last changed, which this save
     // does not; so they are put back.
@@ -244,6 +259,8 @@ bool COutlineDoc::SaveHeadersOnly() {
 }
 
 bool COutlineDoc::SaveModified() {
+    if (m_isFilingCabinet)
+        return !m_modified || (!m_path.empty() && OnSaveDocument(m_path));
     if (!m_modified) {
         SaveHeadersOnly();
         return true;

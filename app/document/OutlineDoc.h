@@ -58,7 +58,7 @@ public:
     // view's) when an unmodified document closes: the outline is saved
     // whole through the safe save, keeping the file's times since no item
     // changed. A failure is reported and answers false. Nothing to do (true)
-    // for the Filing Cabinet or a document without a file.
+    // for the Filing Cabinet, a read-only document or one without a file.
     bool SaveHeadersOnly();
     // Closing: an unmodified document keeps its header settings
     // (SaveHeadersOnly; a failure there is reported, and the document still
@@ -80,10 +80,16 @@ public:
     const std::string& GetOutlineTitle() const { return m_title; }
     const std::string& GetPathName() const { return m_path; }
     bool IsModified() const { return m_modified; }
+    // Ignored while the document is read-only.
     void SetModifiedFlag(bool modified);
+    // An outline in the Conflicts folder can be edited on screen but is
+    // never marked modified, so closing it asks nothing and writes nothing.
+    bool IsReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly);
     bool IsTemplate() const { return m_isTemplate; }
     // The Filing Cabinet is an outline kept in a hidden file; it is never
-    // listed among the open files.
+    // listed among the open files, and it is saved under its own path
+    // without any question, whatever its title.
     bool IsFilingCabinet() const { return m_isFilingCabinet; }
     void SetFilingCabinet(bool filingCabinet) { m_isFilingCabinet = filingCabinet; }
     CDocOutline& GetOutline() { return m_outline; }
@@ -105,4 +111,5 @@ private:
     bool m_modified = false;
     bool m_isTemplate = false;
     bool m_isFilingCabinet = false;
+    bool m_readOnly = false;
 };

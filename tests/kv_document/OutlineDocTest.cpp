@@ -35,6 +35,7 @@ protected:
         ASSERT_TRUE(ok);
         // Text edits come from the editing view, which marks the document.
         doc.SetModifiedFlag(true);
+        ASSERT_EQ(doc.IsModified(), !doc.IsReadOnly());
     }
     // The title and first item's text of a file, read back by a fresh
     // document.
@@ -278,6 +279,27 @@ TEST_F(OutlineDocTest, ClosingAnUnmodifiedOutlineKeepsHeaderSettingsAndTheFileTi
     }
     EXPECT_EQ(recorder.Messages().size(), 1u);
     EXPECT_EQ(ReadBack(path).second, "item");
+}
+
+TEST_F(OutlineDocTest, TheFilingCabinetSavesWithoutQuestionsAndAConflictNeverBecomesModified) {
+    COutlineDoc* cabinet = docs.NewDocument();
+    cabinet->SetOutlineTitle("Folder");
+    ASSERT_TRUE(cabinet->Save());
+    cabinet->SetFilingCabinet(true);
+    cabinet->SetOutlineTitle("Filing Cabinet");  // no rename for it
+    Type(*cabinet, "kept");
+    ASSERT_TRUE(docs.CloseDocument(cabinet));
+    EXPECT_TRUE(recorder.Messages().empty());
+    EXPECT_EQ(Files(), std::vector<std::string>{"Folder.kvo"});
+    EXPECT_EQ(ReadBack(dir / "Folder.kvo").second, "kept");
+
+    COutlineDoc* conflict = docs.OpenDocumentFile(dir / "Folder.kvo");
+    conflict->SetReadOnly(true);
+    Type(*conflict, "on screen only ");
+    EXPECT_FALSE(conflict->IsModified());
+    ASSERT_TRUE(docs.CloseDocument(conflict));
+    EXPECT_TRUE(recorder.Messages().empty());
+    EXPECT_EQ(ReadBack(dir / "Folder.kvo").second, "kept");
 }
 
 TEST_F(OutlineDocTest, SaveAsTakesTheChosenNameAsTitleAndTemplatesByExtension) {
