@@ -12,6 +12,9 @@ struct TStringEntry {
 
 // Sorted by id, so that a lookup is a binary search.
 constexpr TStringEntry kStrings[] = {
+    {151, "The file name %s already exists. Overwrite the existing file?"},
+    {155, "Filing Cabinet"},
+    {173, "Please enter a valid file name"},
     {192, "An unknown database error!"},
     {196, "Create node"},
     {197, "Delete node"},
@@ -48,6 +51,7 @@ constexpr TStringEntry kStrings[] = {
     {8625, "Backspace"},
     {8627, "Drag And Drop"},
     {8628, "Replace"},
+    {61699, "Save changes to %1?"},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),

@@ -8,12 +8,16 @@
 
 // Numbers of the entries that code names.
 enum ProgramStringId : unsigned {
+    kStrFileExistsOverwrite = 151,
+    kStrFilingCabinet = 155,
+    kStrEnterValidFileName = 173,
     kStrUnknownDatabaseError = 192,
     kStrCannotJoinWithSubItems = 230,
     kStrUndoMenuNamed = 8615,
     kStrRedoMenuNamed = 8616,
     kStrUndoMenu = 8617,
     kStrRedoMenu = 8618,
+    kStrSaveChanges = 61699,
 };
 
 // The text of entry `id`, or null when the table has no such entry.

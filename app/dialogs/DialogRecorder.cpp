@@ -1,0 +1,65 @@
+#include "DialogRecorder.h"
+
+namespace kv_ui {
+
+CDialogRecorder::CDialogRecorder()
+    : m_oldSink(CMessages::SetSink(this)), m_oldFactory(CDialogs::Set(this)) {}
+
+CDialogRecorder::~CDialogRecorder() {
+    CMessages::SetSink(m_oldSink);
+    CDialogs::Set(m_oldFactory);
+}
+
+std::vector<std::string> CDialogRecorder::Texts() const {
+    std::vector<std::string> texts;
+    for (const SMessage& m : m_messages)
+        texts.push_back(m.text);
+    return texts;
+}
+
+void CDialogRecorder::Clear() {
+    m_messages.clear();
+    m_fileRequests.clear();
+    m_choiceRequests.clear();
+    m_answers.clear();
+    m_files.clear();
+    m_choices.clear();
+    m_unscripted = 0;
+}
+
+EAnswer CDialogRecorder::Show(const std::string& text, EButtons buttons, EIcon icon) {
+    m_messages.push_back({text, buttons, icon});
+    if (buttons == EButtons::Ok && (m_answers.empty() || m_answers.front() != EAnswer::Ok))
+        return EAnswer::Ok;  // a plain notice needs no script
+    if (m_answers.empty()) {
+        ++m_unscripted;
+        return CMessages::CautiousAnswer(buttons);
+    }
+    const EAnswer answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+std::optional<std::string> CDialogRecorder::ChooseFile(const SFileRequest& request) {
+    m_fileRequests.push_back(request);
+    if (m_files.empty()) {
+        ++m_unscripted;
+        return std::nullopt;
+    }
+    std::optional<std::string> path = std::move(m_files.front());
+    m_files.pop_front();
+    return path;
+}
+
+int CDialogRecorder::Choose(const SChoiceRequest& request) {
+    m_choiceRequests.push_back(request);
+    if (m_choices.empty()) {
+        ++m_unscripted;
+        return -1;
+    }
+    const int index = m_choices.front();
+    m_choices.pop_front();
+    return index;
+}
+
+}  // namespace kv_ui

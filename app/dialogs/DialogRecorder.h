@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Dialogs.h"
+#include "Messages.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv_ui {
+
+// Stands in for the user: installs itself as the message sink and the
+// dialog factory while it lives (restoring the previous ones after), keeps
+// every message and dialog it was shown, and answers from scripts filled in
+// advance. A question with no scripted answer gets the cautious answer
+// (CMessages::CautiousAnswer, a cancelled dialog) and counts in Unscripted(),
+// so a test notices a question it did not expect.
+class CDialogRecorder final : public IMessageSink, public IDialogFactory {
+public:
+    struct SMessage {
+        std::string text;
+        EButtons buttons;
+        EIcon icon;
+    };
+
+    CDialogRecorder();
+    ~CDialogRecorder() override;
+    CDialogRecorder(const CDialogRecorder&) = delete;
+    CDialogRecorder& operator=(const CDialogRecorder&) = delete;
+
+    // Scripts, used front first.
+    void AnswerMessage(EAnswer answer) { m_answers.push_back(answer); }
+    void AnswerFile(std::optional<std::string> path) { m_files.push_back(std::move(path)); }
+    void AnswerChoice(int index) { m_choices.push_back(index); }
+
+    const std::vector<SMessage>& Messages() const { return m_messages; }
+    const std::vector<SFileRequest>& FileRequests() const { return m_fileRequests; }
+    const std::vector<SChoiceRequest>& ChoiceRequests() const { return m_choiceRequests; }
+    std::vector<std::string> Texts() const;
+    int Unscripted() const { return m_unscripted; }
+    // True when every scripted answer was used.
+    bool AllAnswered() const { return m_answers.empty() && m_files.empty() && m_choices.empty(); }
+    void Clear();
+
+    EAnswer Show(const std::string& text, EButtons buttons, EIcon icon) override;
+    std::optional<std::string> ChooseFile(const SFileRequest& request) override;
+    int Choose(const SChoiceRequest& request) override;
+
+private:
+    IMessageSink* m_oldSink;
+    IDialogFactory* m_oldFactory;
+    std::vector<SMessage> m_messages;
+    std::vector<SFileRequest> m_fileRequests;
+    std::vector<SChoiceRequest> m_choiceRequests;
+    std::deque<EAnswer> m_answers;
+    std::deque<std::optional<std::string>> m_files;
+    std::deque<int> m_choices;
+    int m_unscripted = 0;
+};
+
+}  // namespace kv_ui

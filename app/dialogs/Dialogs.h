@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv_ui {
+
+// A file dialog's question. Filters are (label, extension without dot).
+struct SFileRequest {
+    bool save = false;
+    std::string caption;
+    std::string folder;    // where it starts; empty: the dialog's choice
+    std::string fileName;  // proposed name (save) without folder
+    std::vector<std::pair<std::string, std::string>> filters;
+};
+
+// A "Please choose" question: the caption, the prompt and the buttons in
+// order (the last one cancels by convention of the callers).
+struct SChoiceRequest {
+    std::string caption;
+    std::string prompt;
+    std::vector<std::string> buttons;
+};
+
+// Makes and runs the modal dialogs the models need. The program installs one
+// over Qt Widgets; tests install CDialogRecorder.
+class IDialogFactory {
+public:
+    virtual ~IDialogFactory() = default;
+    // The chosen path, or nothing when cancelled.
+    virtual std::optional<std::string> ChooseFile(const SFileRequest& request) = 0;
+    // The index of the button pressed, or -1 when the dialog was closed.
+    virtual int Choose(const SChoiceRequest& request) = 0;
+};
+
+// The installed factory. Without one, every dialog is cancelled (the file
+// dialog gives nothing, a choice gives -1), so that code without a screen
+// never goes ahead on a question nobody answered.
+class CDialogs {
+public:
+    static IDialogFactory& Get();
+    // Installs `factory` (null: the cancelling one) and returns the one it
+    // replaces; the caller keeps ownership.
+    static IDialogFactory* Set(IDialogFactory* factory);
+};
+
+}  // namespace kv_ui
