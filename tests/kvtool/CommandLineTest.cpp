@@ -85,7 +85,7 @@ TEST_F(CommandLineTest, EveryUsageErrorIsExitTwo) {
 TEST_F(CommandLineTest, HelpIsGeneratedFromTheTable) {
     EXPECT_EQ(Run({"--help"}), kExitOk);
     std::string usage = Output();
-    for (const CommandSpec& command : CommandTable())
+    for (const CommandRow& command : CommandTable())
         EXPECT_NE(usage.find("  " + Synopsis(command) + "\n"), std::string::npos) << command.name;
     EXPECT_EQ(Run({"import-text", "--help"}), kExitOk);
     EXPECT_EQ(Output().rfind("Usage: kvtool import-text TEXT OUT [--lossy] [--title T]\n", 0), 0u)

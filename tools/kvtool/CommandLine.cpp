@@ -15,8 +15,8 @@
 
 namespace kvtool {
 
-const std::vector<OptionSpec>& OptionTable() {
-    static const std::vector<OptionSpec> options = {
+const std::vector<OptionRow>& OptionTable() {
+    static const std::vector<OptionRow> options = {
         {Option::kTitle, "title", "T", "The outline's title (UTF-8, stored in Windows-1252)."},
         {Option::kJson, "json", nullptr, "Print JSON (texts as UTF-8)."},
         {Option::kLossy, "lossy", nullptr, "Store '?' for characters Windows-1252 cannot hold."},
@@ -28,8 +28,8 @@ const std::vector<OptionSpec>& OptionTable() {
     return options;
 }
 
-const std::vector<CommandSpec>& CommandTable() {
-    static const std::vector<CommandSpec> commands = {
+const std::vector<CommandRow>& CommandTable() {
+    static const std::vector<CommandRow> commands = {
         {"new",
          "Write a new, empty outline file.",
          {{"FILE", "The outline file to write."}},
@@ -95,14 +95,14 @@ const std::vector<CommandSpec>& CommandTable() {
 
 namespace {
 
-const OptionSpec& Spec(Option option) {
+const OptionRow& RowOf(Option option) {
     const auto& options = OptionTable();
     return *std::find_if(options.begin(), options.end(),
-                         [&](const OptionSpec& o) { return o.option == option; });
+                         [&](const OptionRow& o) { return o.option == option; });
 }
 
-const CommandSpec* FindCommand(const std::string& name) {
-    for (const CommandSpec& command : CommandTable())
+const CommandRow* FindCommand(const std::string& name) {
+    for (const CommandRow& command : CommandTable())
         if (name == command.name)
             return &command;
     return nullptr;
@@ -129,7 +129,7 @@ bool IsHelp(const std::string& arg) {
 // The command's own arguments: operands, then "--name value", "--name=value"
 // or "--switch" in any order; "--" ends the options. Empty on success,
 // otherwise the usage error.
-std::string Parse(const CommandSpec& command, const std::vector<std::string>& words,
+std::string Parse(const CommandRow& command, const std::vector<std::string>& words,
                   CommandArgs& args) {
     if (command.ownArguments) {
         args.operands = words;
@@ -158,18 +158,18 @@ std::string Parse(const CommandSpec& command, const std::vector<std::string>& wo
         }
         const auto& allowed = command.options;
         auto known = std::find_if(allowed.begin(), allowed.end(),
-                                  [&](Option o) { return name == Spec(o).name; });
+                                  [&](Option o) { return name == RowOf(o).name; });
         if (known == allowed.end())
             return "unknown option '--" + name + "' for " + command.name;
-        const OptionSpec& spec = Spec(*known);
-        if (spec.valueName == nullptr && inlineValue)
+        const OptionRow& row = RowOf(*known);
+        if (row.valueName == nullptr && inlineValue)
             return "--" + name + " takes no value";
-        if (spec.valueName != nullptr && !inlineValue) {
+        if (row.valueName != nullptr && !inlineValue) {
             if (i + 1 >= words.size())
-                return "--" + name + " needs a value " + spec.valueName;
+                return "--" + name + " needs a value " + row.valueName;
             value = words[++i];
         }
-        switch (spec.option) {
+        switch (row.option) {
         case Option::kTitle:
             args.title = value;
             args.hasTitle = true;
@@ -201,7 +201,7 @@ std::string Parse(const CommandSpec& command, const std::vector<std::string>& wo
     }
     if (args.operands.size() != command.operands.size()) {
         std::string names;
-        for (const OperandSpec& operand : command.operands)
+        for (const OperandRow& operand : command.operands)
             names += std::string(names.empty() ? "" : " ") + operand.name;
         return std::string(command.name) + " takes " + names;
     }
@@ -210,7 +210,7 @@ std::string Parse(const CommandSpec& command, const std::vector<std::string>& wo
 
 // The last guard: a command's own guard reports its failures, and anything
 // that still escapes ends here as a message, never as an abort.
-int RunGuarded(const CommandSpec& command, const CommandArgs& args) {
+int RunGuarded(const CommandRow& command, const CommandArgs& args) {
     const std::string where = std::string("kvtool: ") + command.name + ": ";
     try {
         return command.run(args);
@@ -229,14 +229,14 @@ int RunGuarded(const CommandSpec& command, const CommandArgs& args) {
 
 } // namespace
 
-std::string Synopsis(const CommandSpec& command) {
+std::string Synopsis(const CommandRow& command) {
     std::string text = command.name;
-    for (const OperandSpec& operand : command.operands)
+    for (const OperandRow& operand : command.operands)
         text += std::string(" ") + operand.name;
     for (Option option : command.options) {
-        const OptionSpec& spec = Spec(option);
-        text += std::string(" [--") + spec.name +
-                (spec.valueName ? std::string(" ") + spec.valueName : "") + "]";
+        const OptionRow& row = RowOf(option);
+        text += std::string(" [--") + row.name +
+                (row.valueName ? std::string(" ") + row.valueName : "") + "]";
     }
     return text;
 }
@@ -244,7 +244,7 @@ std::string Synopsis(const CommandSpec& command) {
 std::string Usage() {
     std::string text = "Usage: kvtool COMMAND [ARGS]\n\n"
                        "Makes, reads and checks Kelvora outline files (.kvo, .kvt).\n\nCommands:\n";
-    for (const CommandSpec& command : CommandTable())
+    for (const CommandRow& command : CommandTable())
         text += "  " + Synopsis(command) + "\n      " + command.description + "\n";
     text +=
         "\nkvtool COMMAND --help shows the operands and options of one command.\n"
@@ -252,20 +252,20 @@ std::string Usage() {
     return text;
 }
 
-std::string CommandHelp(const CommandSpec& command) {
+std::string CommandHelp(const CommandRow& command) {
     std::string text = "Usage: kvtool " + Synopsis(command) + "\n\n" + command.description + "\n";
     if (!command.operands.empty()) {
         text += "\nOperands:\n";
-        for (const OperandSpec& operand : command.operands)
+        for (const OperandRow& operand : command.operands)
             text += std::string("  ") + operand.name + "\n      " + operand.description + "\n";
     }
     if (!command.options.empty()) {
         text += "\nOptions:\n";
         for (Option option : command.options) {
-            const OptionSpec& spec = Spec(option);
-            text += std::string("  --") + spec.name +
-                    (spec.valueName ? std::string(" ") + spec.valueName : "") + "\n      " +
-                    spec.description + "\n";
+            const OptionRow& row = RowOf(option);
+            text += std::string("  --") + row.name +
+                    (row.valueName ? std::string(" ") + row.valueName : "") + "\n      " +
+                    row.description + "\n";
         }
     }
     return text;
@@ -280,7 +280,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, int in, int out) {
         if (IsHelp(words[0]))
             return words.size() == 1 ? PrintHelp(out, Usage())
                                      : UsageError("--help takes nothing more", Usage());
-        const CommandSpec* command = FindCommand(words[0]);
+        const CommandRow* command = FindCommand(words[0]);
         if (command == nullptr)
             return UsageError(words[0].starts_with("-") ? "unknown option '" + words[0] + "'"
                                                         : "unknown command '" + words[0] + "'",

@@ -17,7 +17,7 @@ QString Text(const std::string& cp1252) {
 
 enum class Kind { Flag, U8, U16, U32, Bytes, Text, WindowPos, Font };
 
-struct FieldSpec {
+struct FieldRow {
     const char* name;
     uint32_t id;
     Kind kind;
@@ -67,7 +67,7 @@ QJsonValue Decode(Kind kind, const unsigned char* data, uint32_t size) {
 }
 
 // One field: {value, changed}, or null when the header lacks it.
-QJsonValue Field(const CTaggedDataManager& tags, const FieldSpec& field) {
+QJsonValue Field(const CTaggedDataManager& tags, const FieldRow& field) {
     uint32_t size = 0;
     bool changed = false;
     if (tags.getTagDataSize(field.id, size) != kv_gen::kTagOk ||
@@ -78,23 +78,23 @@ QJsonValue Field(const CTaggedDataManager& tags, const FieldSpec& field) {
 }
 
 template <size_t N>
-QJsonObject Fields(const CTaggedDataManager& tags, const FieldSpec (&fields)[N]) {
+QJsonObject Fields(const CTaggedDataManager& tags, const FieldRow (&fields)[N]) {
     QJsonObject out;
-    for (const FieldSpec& field : fields)
+    for (const FieldRow& field : fields)
         out.insert(field.name, Field(tags, field));
     return out;
 }
 
 constexpr uint32_t kText = kv_gen::kStringTagIDCode;
 
-constexpr FieldSpec kSharedFields[] = {
+constexpr FieldRow kSharedFields[] = {
     {"outline changed", 3, Kind::Flag},   {"synchronized", 4, Kind::Flag},
     {"private", 5, Kind::Flag},           {"numbering", 8, Kind::Bytes},
     {"numbering divider", 9, Kind::U16},  {"category", kText + 1, Kind::Text},
     {"match name", kText + 2, Kind::Text},
 };
 
-constexpr FieldSpec kPrivateFields[] = {
+constexpr FieldRow kPrivateFields[] = {
     {"show checked items", 1, Kind::U8}, {"selected index", 2, Kind::U32},
     {"top index", 3, Kind::U32},         {"window position", 4, Kind::WindowPos},
     {"font", 5, Kind::Font},             {"font colour", 6, Kind::U32},
