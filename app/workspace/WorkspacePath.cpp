@@ -1,5 +1,6 @@
 #include "WorkspacePath.h"
 
+#include "kv_fileio/FileName.h"
 #include "kv_fileio/FileSystem.h"
 
 #include <algorithm>
@@ -60,25 +61,7 @@ std::string LexicalAbsolute(const std::string& path) {
         const char* cwd = ::getcwd(buffer.data(), buffer.size());
         absolute = std::string(cwd != nullptr ? cwd : "") + "/" + absolute;
     }
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= absolute.size()) {
-        size_t end = absolute.find('/', start);
-        if (end == std::string::npos)
-            end = absolute.size();
-        std::string part = absolute.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = end + 1;
-    }
-    std::string result;
-    for (const std::string& part : parts)
-        result += "/" + part;
-    return result.empty() ? "/" : result;
+    return kv_gen::ResolveDotsByName(absolute);
 }
 
 } // namespace

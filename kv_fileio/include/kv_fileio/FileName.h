@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "kv_fileio/String.h"
 
 namespace kv_gen {
@@ -56,6 +58,11 @@ KV_FILEIO_API _String GetNextValidNumberedName(const char* path, const char* own
 // (ignoring case) is taken as free.
 KV_FILEIO_API _String GetValidFileName(const char* path, const char* otherFolder,
                                        const char* ownPath);
+
+// An absolute path with "." and ".." resolved by name, without asking the
+// disk ("/a/./b/../c/" gives "/a/c"; ".." above the root stays at the root).
+// No trailing '/', except for the root itself.
+KV_FILEIO_API std::string ResolveDotsByName(const std::string& absolute);
 
 // Makes `path` absolute (relative to the current folder, "." and ".."
 // resolved by name) into `buffer` of kMaxPathBuffer bytes. 1 on success; 0

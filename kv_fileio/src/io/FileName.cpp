@@ -197,25 +197,9 @@ _String GetValidFileName(const char* path, const char* otherFolder, const char* 
     }
 }
 
-int FullPath(char* buffer, const char* path) {
-    std::string given = path != nullptr ? path : "";
-    auto fail = [&] {
-        size_t n = std::min(given.size(), kMaxPathBuffer - 1);
-        std::memcpy(buffer, given.data(), n);
-        buffer[n] = 0;
-        return 0;
-    };
-    std::string absolute = given;
-    if (given.empty() || given[0] != '/') {
-        std::vector<char> cwd(4096);
-        if (::getcwd(cwd.data(), cwd.size()) == nullptr)
-            return fail();
-        absolute = std::string(cwd.data()) + "/" + given;
-    }
-    // Resolve "." and ".." by name, as the full-path call does, without
-    // asking the disk.
+std::string ResolveDotsByName(const std::string& absolute) {
     std::vector<std::string> parts;
-    size_t start = 1;
+    size_t start = 0;
     while (start <= absolute.size()) {
         size_t end = absolute.find('/', start);
         if (end == std::string::npos)
@@ -232,9 +216,26 @@ int FullPath(char* buffer, const char* path) {
     std::string result;
     for (const std::string& part : parts)
         result += "/" + part;
-    if (result.empty())
-        result = "/";
-    else if (absolute.back() == '/')
+    return result.empty() ? "/" : result;
+}
+
+int FullPath(char* buffer, const char* path) {
+    std::string given = path != nullptr ? path : "";
+    auto fail = [&] {
+        size_t n = std::min(given.size(), kMaxPathBuffer - 1);
+        std::memcpy(buffer, given.data(), n);
+        buffer[n] = 0;
+        return 0;
+    };
+    std::string absolute = given;
+    if (given.empty() || given[0] != '/') {
+        std::vector<char> cwd(4096);
+        if (::getcwd(cwd.data(), cwd.size()) == nullptr)
+            return fail();
+        absolute = std::string(cwd.data()) + "/" + given;
+    }
+    std::string result = ResolveDotsByName(absolute);
+    if (result != "/" && absolute.back() == '/')
         result += '/';
     if (result.size() >= kMaxPathBuffer)
         return fail();
