@@ -26,11 +26,6 @@ namespace {
 // The largest outline gen makes.
 constexpr unsigned long long kMaxGenerated = 10'000'000;
 
-int Report(const std::string& path, const std::string& message, int code = kExitFailed) {
-    std::cerr << "kvtool: " << path << ": " << message << "\n";
-    return code;
-}
-
 // Runs a command's body: whatever it throws (the storage library's
 // exceptions, running out of memory, any standard exception) becomes a
 // message about `path` and exit code 1.
@@ -48,11 +43,11 @@ template <typename Step> int Guarded(const std::string& path, Step&& step) {
             if (file->GetFileName() != nullptr && path != file->GetFileName())
                 message = std::string(file->GetFileName()) + ": " + message;
         }
-        return Report(path, message);
+        return ReportFailure(path, message);
     } catch (const std::bad_alloc&) {
-        return Report(path, "Out of memory");
+        return ReportFailure(path, "Out of memory");
     } catch (const std::exception& e) {
-        return Report(path, e.what());
+        return ReportFailure(path, e.what());
     }
 }
 
@@ -60,7 +55,7 @@ template <typename Step> int Guarded(const std::string& path, Step&& step) {
 // is the command's failure.
 int Print(const CommandArgs& args, std::string_view text) {
     if (int error = WriteAll(args.out, text))
-        return Report("standard output", std::strerror(error));
+        return ReportFailure("standard output", std::strerror(error));
     return kExitOk;
 }
 
@@ -79,7 +74,7 @@ bool Exists(const std::string& path) {
 
 int WriteNew(const std::string& path, const std::string& title, const std::vector<PlainItem>& items) {
     if (Exists(path))
-        return Report(path, "already exists; remove it first or choose another name");
+        return ReportFailure(path, "already exists; remove it first or choose another name");
     WriteNewOutline(path, title, items);
     return kExitOk;
 }
@@ -90,7 +85,7 @@ bool StoredTitle(const CommandArgs& args, std::string& stored) {
     size_t unmappable = 0;
     stored = args.hasTitle ? kv_gen::Utf8ToCp1252(args.title, &unmappable) : std::string();
     if (unmappable > 0 && !args.lossy) {
-        Report("--title", "characters that Windows-1252 cannot hold (use --lossy to store '?')");
+        ReportFailure("--title", "characters that Windows-1252 cannot hold (use --lossy to store '?')");
         return false;
     }
     if (unmappable > 0)
@@ -135,10 +130,10 @@ int RunCheck(const CommandArgs& args) {
                 kv_gen::COutlineDB::CheckRecordReadable(*record);
             } catch (kv_gen::CException* e) {
                 kv_gen::ExceptionPtr owner(e);
-                return Report(path, item + e->GetDescription());
+                return ReportFailure(path, item + e->GetDescription());
             }
             if (record->HasDrawing() && record->GetDrawing().IsNull())
-                return Report(path, item + "the drawing cannot be read");
+                return ReportFailure(path, item + "the drawing cannot be read");
         }
         return Print(args, "ok: " + std::to_string(count) + " items\n");
     });
@@ -160,11 +155,11 @@ int RunImportText(const CommandArgs& args) {
         const std::string inputName = textPath == "-" ? "standard input" : textPath;
         TextInput input = ReadTextInput(textPath, args.in, kMaxItemTextBytes);
         if (!input.error.empty())
-            return Report(inputName, input.error);
+            return ReportFailure(inputName, input.error);
         ImportResult imported = ImportText(input.text, args.lossy);
         input.text = std::string();
         if (!imported.error.empty())
-            return Report(inputName, imported.error);
+            return ReportFailure(inputName, imported.error);
         if (imported.replaced > 0)
             std::cerr << "kvtool: " << inputName << ": " << imported.replaced
                       << " characters stored as '?'\n";
@@ -179,7 +174,7 @@ int RunGen(const CommandArgs& args) {
     errno = 0;
     unsigned long long n = std::strtoull(countText.c_str(), &end, 10);
     if (countText.empty() || countText[0] == '-' || *end != 0 || errno != 0 || n > kMaxGenerated)
-        return Report(countText,
+        return ReportFailure(countText,
                       "N must be a number of items from 0 to " + std::to_string(kMaxGenerated),
                       kExitUsage);
     return Guarded(

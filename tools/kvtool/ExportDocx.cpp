@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "OutlineFile.h"
 #include "ToolIo.h"
+#include "WordTaskWatch.h"
 
 #include "wordgate/WordGate.h"
 
@@ -13,25 +14,6 @@
 #include <sys/stat.h>
 
 namespace kvtool {
-namespace {
-
-int Report(const std::string& path, const std::string& message) {
-    std::cerr << "kvtool: " << path << ": " << message << "\n";
-    return kExitFailed;
-}
-
-// Remembers whether the task failed; the engine says so only in a report.
-class CFailureWatch : public wordgate::CWordGateReportWindow {
-public:
-    int OnWordGateState(int state, int*) override {
-        if (state == wordgate::kStateFailed)
-            failed = true;
-        return 0;
-    }
-    bool failed = false;
-};
-
-} // namespace
 
 int RunExportDocx(const CommandArgs& args) {
     const std::string& in = args.operands[0];
@@ -39,17 +21,17 @@ int RunExportDocx(const CommandArgs& args) {
     std::unique_ptr<kv_gen::COutlineDB> db;
     try {
         if (std::string refused = NotARegularFile(in); !refused.empty())
-            return Report(in, refused);
+            return ReportFailure(in, refused);
         db = LoadOutline(in);
     } catch (kv_gen::CException* e) {
         kv_gen::ExceptionPtr owner(e);
-        return Report(in, e->GetDescription());
+        return ReportFailure(in, e->GetDescription());
     }
     // Like every command, never replaces a file; the save refuses one made
     // meanwhile too.
     struct stat st {};
     if (kv_gen::CFileSystem::Current().Stat(out.c_str(), &st) == 0)
-        return Report(out, "already exists; remove it first or choose another name");
+        return ReportFailure(out, "already exists; remove it first or choose another name");
 
     wordgate::TExportTask task;
     task.outlineMode = args.bullets ? 0 : 1;
@@ -58,10 +40,10 @@ int RunExportDocx(const CommandArgs& args) {
     task.title = db->GetOutlineTitle();
     task.fileName = out;
     task.replaceExisting = false;
-    CFailureWatch watch;
+    CWordTaskWatch watch;
     wordgate::CWordGate engine;
     if (engine.ExportWordDoc(&watch, &task) == 0)
-        return Report(out, "the export did not start");
+        return ReportFailure(out, "the export did not start");
     if (watch.failed) {
         // The engine's text names the file when the file is at fault.
         const std::string& error = engine.GetLastErr();
@@ -69,7 +51,7 @@ int RunExportDocx(const CommandArgs& args) {
             std::cerr << "kvtool: " << error << "\n";
             return kExitFailed;
         }
-        return Report(out, error);
+        return ReportFailure(out, error);
     }
     return kExitOk;
 }

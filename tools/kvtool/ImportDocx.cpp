@@ -2,6 +2,8 @@
 // exchange engine.
 #include "Commands.h"
 #include "OutlineFile.h"
+#include "ToolIo.h"
+#include "WordTaskWatch.h"
 
 #include "wordgate/WordGate.h"
 
@@ -15,21 +17,6 @@
 
 namespace kvtool {
 namespace {
-
-int Report(const std::string& path, const std::string& message) {
-    std::cerr << "kvtool: " << path << ": " << message << "\n";
-    return kExitFailed;
-}
-
-class CFailureWatch : public wordgate::CWordGateReportWindow {
-public:
-    int OnWordGateState(int state, int*) override {
-        if (state == wordgate::kStateFailed)
-            failed = true;
-        return 0;
-    }
-    bool failed = false;
-};
 
 // The outline's title: the document's file name without folder and extension.
 std::string TitleOf(const std::string& path) {
@@ -46,7 +33,7 @@ int RunImportDocx(const CommandArgs& args) {
     const std::string& out = args.operands[1];
     struct stat st {};
     if (kv_gen::CFileSystem::Current().Stat(out.c_str(), &st) == 0)
-        return Report(out, "already exists; remove it first or choose another name");
+        return ReportFailure(out, "already exists; remove it first or choose another name");
 
     kv_gen::setUnfiledCategoryName(kUnfiledName);
     kv_gen::COutlineDB db;
@@ -55,10 +42,10 @@ int RunImportDocx(const CommandArgs& args) {
     task.database = &db;
     task.fileName = in;
     task.byIndent = args.byIndent;
-    CFailureWatch watch;
+    CWordTaskWatch watch;
     wordgate::CWordGate engine;
     if (engine.ImportWordDoc(&watch, &task) == 0)
-        return Report(in, "the import did not start");
+        return ReportFailure(in, "the import did not start");
     if (watch.failed) {
         // The engine's text names the file.
         const std::string& error = engine.GetLastErr();
@@ -66,13 +53,13 @@ int RunImportDocx(const CommandArgs& args) {
             std::cerr << "kvtool: " << error << "\n";
             return kExitFailed;
         }
-        return Report(in, error);
+        return ReportFailure(in, error);
     }
     try {
         WriteNewOutline(out, TitleOf(in), ItemsOf(db));
     } catch (kv_gen::CException* e) {
         kv_gen::ExceptionPtr owner(e);
-        return Report(out, e->GetDescription());
+        return ReportFailure(out, e->GetDescription());
     }
     return kExitOk;
 }

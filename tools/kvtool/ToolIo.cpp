@@ -3,6 +3,7 @@
 #include "kv_fileio/FileSystem.h"
 
 #include <cerrno>
+#include <iostream>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -114,6 +115,11 @@ int WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return 0;
+}
+
+int ReportFailure(const std::string& path, const std::string& message, int code) {
+    std::cerr << "kvtool: " << path << ": " << message << "\n";
+    return code;
 }
 
 } // namespace kvtool

@@ -32,4 +32,7 @@ TextInput ReadTextInput(const std::string& path, int in, size_t maxLineBytes);
 // (a full disk, /dev/full, a closed descriptor). Nothing is buffered.
 int WriteAll(int fd, std::string_view bytes);
 
+// Prints "kvtool: PATH: MESSAGE" on standard error and returns `code`.
+int ReportFailure(const std::string& path, const std::string& message, int code = 1);
+
 } // namespace kvtool
