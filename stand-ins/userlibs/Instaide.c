@@ -10,31 +10,15 @@
 
 enum { kNoFile = -1, kNoUser = -2, kTooSmall = -3, kNullPointer = -4 };
 
-/* Reads the file and applies a "fail" line; 0 to go on, else the result. */
-/* The "fail" line of `entry` about `user`, or 0. */
-static int32_t FailFor(const TUsersFile* file, const char* entry, const TStandInUser* user) {
-    int32_t code = 0;
-    return user != NULL && FailCodeOf(file, entry, user, &code) ? code : 0;
-}
-
-static int32_t Begin(TUsersFile* file, const char* entry) {
-    int32_t code = 0;
-    if (!ReadUsersFile((const void*)&Begin, file))
-        return kNoFile;
-    if (FailCodeOf(file, entry, NULL, &code))
-        return code;
-    return 0;
-}
-
 KV_EXPORT int32_t PltGetUserCount(void) {
     static TUsersFile file;
-    int32_t result = Begin(&file, "PltGetUserCount");
+    int32_t result = BeginEntry(&file, "PltGetUserCount", kNoFile);
     return result != 0 ? result : file.userCount;
 }
 
 KV_EXPORT int32_t PltGetUser(int16_t index, char* name, int16_t* size) {
     static TUsersFile file;
-    int32_t result = Begin(&file, "PltGetUser");
+    int32_t result = BeginEntry(&file, "PltGetUser", kNoFile);
     if (result != 0)
         return result;
     if (name == NULL || size == NULL)
@@ -51,7 +35,7 @@ KV_EXPORT int32_t PltGetUser(int16_t index, char* name, int16_t* size) {
 
 KV_EXPORT int32_t PlmGetUserIDFromName(const char* name, uint32_t* id) {
     static TUsersFile file;
-    int32_t result = Begin(&file, "PlmGetUserIDFromName");
+    int32_t result = BeginEntry(&file, "PlmGetUserIDFromName", kNoFile);
     if (result != 0)
         return result;
     if (name == NULL || id == NULL)
@@ -67,7 +51,7 @@ KV_EXPORT int32_t PlmGetUserIDFromName(const char* name, uint32_t* id) {
 
 KV_EXPORT int32_t PltGetUserDirectory(const char* name, char* buffer, int32_t* size) {
     static TUsersFile file;
-    int32_t result = Begin(&file, "PltGetUserDirectory");
+    int32_t result = BeginEntry(&file, "PltGetUserDirectory", kNoFile);
     if (result != 0)
         return result;
     if (name == NULL || buffer == NULL || size == NULL)
@@ -89,7 +73,7 @@ KV_EXPORT int32_t PltGetUserDirectory(const char* name, char* buffer, int32_t* s
 
 KV_EXPORT int32_t PltIsUserProfile(const char* name) {
     static TUsersFile file;
-    int32_t result = Begin(&file, "PltIsUserProfile");
+    int32_t result = BeginEntry(&file, "PltIsUserProfile", kNoFile);
     if (result != 0)
         return result;
     if (name == NULL)

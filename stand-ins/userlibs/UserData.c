@@ -16,21 +16,6 @@ enum {
     kInvalidPointer = -522
 };
 
-/* The "fail" line of `entry` about `user`, or 0. */
-static int32_t FailFor(const TUsersFile* file, const char* entry, const TStandInUser* user) {
-    int32_t code = 0;
-    return user != NULL && FailCodeOf(file, entry, user, &code) ? code : 0;
-}
-
-static int32_t Begin(TUsersFile* file, const char* entry) {
-    int32_t code = 0;
-    if (!ReadUsersFile((const void*)&Begin, file))
-        return kNoUserFile;
-    if (FailCodeOf(file, entry, NULL, &code))
-        return code;
-    return 0;
-}
-
 /* Copies into the caller's buffer of *size bytes, giving back the length. */
 static int32_t Answer(const char* text, char* buffer, int16_t* size) {
     if (buffer == NULL || size == NULL)
@@ -43,13 +28,13 @@ static int32_t Answer(const char* text, char* buffer, int16_t* size) {
 
 KV_EXPORT int32_t UmGetUserCount(void) {
     static TUsersFile file;
-    int32_t result = Begin(&file, "UmGetUserCount");
+    int32_t result = BeginEntry(&file, "UmGetUserCount", kNoUserFile);
     return result != 0 ? result : file.userCount;
 }
 
 KV_EXPORT int32_t UmGetUserID(int32_t index, uint32_t* id) {
     static TUsersFile file;
-    int32_t result = Begin(&file, "UmGetUserID");
+    int32_t result = BeginEntry(&file, "UmGetUserID", kNoUserFile);
     if (result != 0)
         return result;
     if (id == NULL)
@@ -64,7 +49,7 @@ KV_EXPORT int32_t UmGetUserID(int32_t index, uint32_t* id) {
 
 KV_EXPORT int32_t UmGetUserName(uint32_t id, char* buffer, int16_t* size) {
     static TUsersFile file;
-    int32_t result = Begin(&file, "UmGetUserName");
+    int32_t result = BeginEntry(&file, "UmGetUserName", kNoUserFile);
     if (result != 0)
         return result;
     const TStandInUser* user = FindUserById(&file, id);
@@ -75,7 +60,7 @@ KV_EXPORT int32_t UmGetUserName(uint32_t id, char* buffer, int16_t* size) {
 
 KV_EXPORT int32_t UmGetUserDirectory(uint32_t id, char* buffer, int16_t* size) {
     static TUsersFile file;
-    int32_t result = Begin(&file, "UmGetUserDirectory");
+    int32_t result = BeginEntry(&file, "UmGetUserDirectory", kNoUserFile);
     if (result != 0)
         return result;
     const TStandInUser* user = FindUserById(&file, id);
@@ -86,13 +71,13 @@ KV_EXPORT int32_t UmGetUserDirectory(uint32_t id, char* buffer, int16_t* size) {
 
 KV_EXPORT int32_t UmGetRootDirectory(char* buffer, int16_t* size) {
     static TUsersFile file;
-    int32_t result = Begin(&file, "UmGetRootDirectory");
+    int32_t result = BeginEntry(&file, "UmGetRootDirectory", kNoUserFile);
     return result != 0 ? result : Answer(file.root, buffer, size);
 }
 
 KV_EXPORT int32_t UmIsUserProfile(uint32_t id) {
     static TUsersFile file;
-    int32_t result = Begin(&file, "UmIsUserProfile");
+    int32_t result = BeginEntry(&file, "UmIsUserProfile", kNoUserFile);
     if (result != 0)
         return result;
     const TStandInUser* user = FindUserById(&file, id);

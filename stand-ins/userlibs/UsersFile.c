@@ -144,3 +144,18 @@ int CopyOut(const char* text, char* buffer, int32_t size) {
     memcpy(buffer, text, length + 1);
     return 0;
 }
+
+int32_t BeginEntry(TUsersFile* file, const char* entry, int32_t noFileCode) {
+    int32_t code = 0;
+    /* Any address in this file lies in the library that linked it in. */
+    if (!ReadUsersFile((const void*)&BeginEntry, file))
+        return noFileCode;
+    if (FailCodeOf(file, entry, NULL, &code))
+        return code;
+    return 0;
+}
+
+int32_t FailFor(const TUsersFile* file, const char* entry, const TStandInUser* user) {
+    int32_t code = 0;
+    return user != NULL && FailCodeOf(file, entry, user, &code) ? code : 0;
+}

@@ -50,6 +50,12 @@ int ReadUsersFile(const void* anchor, TUsersFile* file);
  * without a user always, lines with one when `user` is that user. */
 int FailCodeOf(const TUsersFile* file, const char* entry, const TStandInUser* user,
                int32_t* code);
+/* The start of every entry point: reads the users file beside this library
+ * into `file` and applies a "fail" line of `entry` that names no user. 0 to go
+ * on; `noFileCode` when the file cannot be read; else the failure's code. */
+int32_t BeginEntry(TUsersFile* file, const char* entry, int32_t noFileCode);
+/* The code of a "fail" line of `entry` about `user` (not null), or 0. */
+int32_t FailFor(const TUsersFile* file, const char* entry, const TStandInUser* user);
 const TStandInUser* FindUserByName(const TUsersFile* file, const char* name);
 const TStandInUser* FindUserById(const TUsersFile* file, uint32_t id);
 /* Copies `text` into `buffer` of `size` bytes, always terminated when size >
