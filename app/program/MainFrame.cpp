@@ -145,7 +145,12 @@ CChildFrame* CMainFrame::ShowDocument(COutlineDoc* doc) {
         m_mdi->addSubWindow(frame);
         frame->ConfigureTitleBar(CategoryNames(m_app),
                                  FromCp1252(kv_gen::getUnfiledCategoryName()));
+        connect(frame, &CChildFrame::documentModified, this, &CMainFrame::UpdateTitle);
         connect(frame, &CChildFrame::documentModified, &m_router, &CCommandRouter::ScheduleUpdate);
+        connect(frame, &CChildFrame::documentSaved, this, [this](const std::string& path) {
+            m_app.RecentFiles().Add(path);
+            UpdateTitle();
+        });
         if (frame->View() != nullptr)
             frame->View()->installEventFilter(this);
         if (m_app.GetMaxState()) {
@@ -180,7 +185,15 @@ void CMainFrame::UpdateCaptions() {
     for (QMdiSubWindow* window : m_mdi->subWindowList())
         if (auto* frame = qobject_cast<CChildFrame*>(window))
             frame->UpdateCaption();
+    UpdateTitle();
     m_router.ScheduleUpdate();
+}
+
+void CMainFrame::UpdateTitle() {
+    // The program's name, then the active outline's caption.
+    CChildFrame* frame = ActiveFrame();
+    setWindowTitle(frame != nullptr ? QStringLiteral("Kelvora - ") + frame->windowTitle()
+                                    : QStringLiteral("Kelvora"));
 }
 
 bool CMainFrame::CloseDocumentWindow(CChildFrame& frame) {
@@ -405,6 +418,7 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
         if (COutlineDoc* doc = frame->Document())
             m_app.Template().BringToFront(doc);
     }
+    UpdateTitle();
     m_router.ScheduleUpdate();
 }
 

@@ -56,6 +56,8 @@ public:
     // hidden), the front document's last so that it is active.
     void SyncWindows();
     void UpdateCaptions();
+    // "Kelvora - " and the active outline's caption.
+    void UpdateTitle();
     // Closes every document window. With `ask`, each modified outline is
     // asked about first, and a Cancel stops everything (false). The "Open
     // Files" list is written before the windows go.
