@@ -1,16 +1,14 @@
 // A program of its own for each test: a runtime folder, settings, outline
-// documents in a folder, and a fake main window that acts on the documents
-// for real and records what the hand-over asked of it.
+// documents in a folder and a fake main window over them.
 #pragma once
 
+#include "FakeMainWindow.h"
 #include "HandOver.h"
-#include "OutlineDocTemplate.h"
 
 #include "DialogRecorder.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 
-#include "kv_fileio/AppRegistry.h"
 #include "kv_fileio/OneAppInstance.h"
 
 #include <QCoreApplication>
@@ -27,72 +25,6 @@
 #include <vector>
 
 namespace kv_handover_test {
-
-class FakeMainWindow final : public IHandOverHost {
-public:
-    explicit FakeMainWindow(const std::string& folder) : docs(folder) {
-        settings.SetRegistryKey("Orrin Vale", "Kelvora");
-    }
-
-    bool IsInNestedLoop() const override { return nested; }
-    void PrepareForHandOver() override { log.push_back("prepare"); }
-    bool SaveAllModifiedSilently() override {
-        log.push_back("save");
-        bool all = true;
-        for (const auto& doc : docs.GetDocuments())
-            all = doc->SaveSilently() && all;
-        return all;
-    }
-    void CloseAllDocuments() override {
-        log.push_back("close");
-        docs.SaveOpenFiles(settings);
-        std::vector<COutlineDoc*> open;
-        for (const auto& doc : docs.GetDocuments())
-            open.push_back(doc.get());
-        for (COutlineDoc* doc : open)
-            docs.CloseDocument(doc);
-    }
-    void ReleaseUser() override {
-        log.push_back("release");
-        userActive = false;
-    }
-    bool ActivateUser(std::string& error) override {
-        log.push_back("activate");
-        if (!activateError.empty()) {
-            error = activateError;
-            return false;
-        }
-        userActive = true;
-        return true;
-    }
-    void RestoreOpenFiles() override {
-        log.push_back("reopen");
-        docs.RestoreOpenFiles(settings);
-    }
-    void RestartAutoSave() override { log.push_back("auto-save"); }
-    void SetBarsEnabled(bool enabled) override {
-        log.push_back(enabled ? "bars on" : "bars off");
-        barsEnabled = enabled;
-    }
-    void ShowSyncDialog(bool show) override {
-        if (show != syncShown)
-            log.push_back(show ? "sync shown" : "sync closed");
-        syncShown = show;
-    }
-    void PopUp() override { ++popUps; }
-    void OpenCommandLine(const std::string& text) override { commandLines.push_back(text); }
-
-    COutlineDocTemplate docs;
-    kv_gen::CAppRegistry settings;
-    std::vector<std::string> log;
-    std::vector<std::string> commandLines;
-    std::string activateError;
-    bool nested = false;
-    bool userActive = true;
-    bool barsEnabled = true;
-    bool syncShown = false;
-    int popUps = 0;
-};
 
 // Runs the event loop until `done` holds or `timeoutMs` passed; true when
 // it holds.
