@@ -3,6 +3,7 @@
 #include "ChildFrame.h"
 #include "CommandGuard.h"
 #include "CommandIds.h"
+#include "CommandLine.h"
 #include "DocTitleBar.h"
 #include "OutlineDoc.h"
 #include "OutlineDocTemplate.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -29,7 +31,9 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QThread>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <chrono>
 #include <cstdio>
@@ -56,8 +60,6 @@ CMainFrame::CMainFrame(CVorlathApp& app, std::unique_ptr<ITimer> autoSaveTimer,
         [this] { return !m_app.IsBusy() && m_app.GetSyncState() == 0; },
         [this] { SaveAllModified(); });
 
-    m_commandLineTimer.setSingleShot(true);
-    connect(&m_commandLineTimer, &QTimer::timeout, this, &CMainFrame::ProcessPendingCommandLines);
     m_dropTimer.setSingleShot(true);
     connect(&m_dropTimer, &QTimer::timeout, this, &CMainFrame::ProcessPendingDrop);
 
@@ -73,11 +75,7 @@ CMainFrame::CMainFrame(CVorlathApp& app, std::unique_ptr<ITimer> autoSaveTimer,
         chain.push_back(&m_app);
         return chain;
     });
-    m_router.SetFilter([this](int id) {
-        if (m_app.IsBusy())
-            return false;
-        return m_app.GetSyncState() == 0 || id == kv_cmd::kAppExit;
-    });
+    m_router.SetFilter([this](int id) { return m_app.IsCommandAllowed(id); });
 
     BuildMenus();
     BuildToolBars();
@@ -321,6 +319,103 @@ void CMainFrame::RestartAutoSave() {
     m_autoSave->Restart(m_app.Preferences().autoSave);
 }
 
+// IHandOverHost
+
+bool CMainFrame::IsInNestedLoop() const {
+    return QThread::currentThread()->loopLevel() > 1 ||
+           QApplication::activeModalWidget() != nullptr ||
+           QApplication::activePopupWidget() != nullptr;
+}
+
+void CMainFrame::PrepareForHandOver() {
+    m_autoSave->Kill();
+    SaveLayout(kSafeBarState);
+}
+
+bool CMainFrame::SaveAllModifiedSilently() {
+    return SaveAllModified();
+}
+
+void CMainFrame::CloseAllDocuments() {
+    CloseAllDocuments(false);
+}
+
+void CMainFrame::ReleaseUser() {
+    if (CUserList* users = m_app.Users()) {
+        users->SaveToRegistry();
+        users->SetCurrentUser(nullptr);
+    }
+}
+
+bool CMainFrame::ActivateUser(std::string& error) {
+    CUserList* users = m_app.Users();
+    if (users == nullptr)
+        return true;
+    try {
+        users->LoadFromRegistry();
+        return true;
+    } catch (...) {
+        error = kv_chrome::DescribeCurrentException();
+        return false;
+    }
+}
+
+void CMainFrame::RestoreOpenFiles() {
+    m_app.Template().RestoreOpenFiles(m_app.Registry());
+    SyncWindows();
+}
+
+void CMainFrame::SetBarsEnabled(bool enabled) {
+    EnableBars(enabled);
+}
+
+void CMainFrame::ShowSyncDialog(bool show) {
+    if (!show) {
+        delete m_syncDialog;
+        m_syncDialog = nullptr;
+        return;
+    }
+    if (m_syncDialog != nullptr)
+        return;
+    // Dialog 227 "Synchronizing": string 202 in blue, bold, 30 pixels high.
+    m_syncDialog = new QDialog(this, Qt::Dialog);
+    m_syncDialog->setObjectName("227");
+    m_syncDialog->setWindowTitle("Synchronizing");
+    m_syncDialog->setModal(false);
+    auto* label = new QLabel("Synchronizing...", m_syncDialog);
+    label->setObjectName("1035");
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPixelSize(30);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    label->setPalette(palette);
+    auto* layout = new QVBoxLayout(m_syncDialog);
+    layout->setContentsMargins(30, 20, 30, 20);
+    layout->addWidget(label);
+    m_syncDialog->adjustSize();
+    m_syncDialog->move(geometry().center() - m_syncDialog->rect().center());
+    m_syncDialog->show();
+}
+
+void CMainFrame::PopUp() {
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void CMainFrame::OpenCommandLine(const std::string& text) {
+    kv_chrome::RunGuarded([&] {
+        if (text.empty())
+            m_app.NewDocument();
+        else
+            m_app.OpenDocumentFile(StripQuotes(text));
+    });
+}
+
 void CMainFrame::DropFiles(const QStringList& paths) {
     if (paths.isEmpty())
         return;
@@ -357,54 +452,6 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     // Opened after the drag has ended, never inside its loop.
     QTimer::singleShot(0, this, [this, paths] { DropFiles(paths); });
-}
-
-int32_t CMainFrame::OnWindowMessage(const kv_gen::TMessageRequest& request) {
-    const uint32_t message = request.message;
-    if (message == kv_gen::UWM_ARE_YOU_ME)
-        return static_cast<int32_t>(kv_gen::UWM_ARE_YOU_ME);
-    if (message == kv_gen::kPopUpAppMessage) {
-        if (isMinimized())
-            showNormal();
-        raise();
-        activateWindow();
-        return 1;
-    }
-    if (message == kv_gen::UWM_CMD_LINE) {
-        std::string text = request.data;
-        // A C string: everything from the first NUL on is padding.
-        if (const size_t nul = text.find('\0'); nul != std::string::npos)
-            text.resize(nul);
-        m_pendingCommandLines.push_back(StripQuotes(text));
-        m_commandLineTimer.start(0);
-        return 1;
-    }
-    if (message == kv_gen::UWM_SAVE_DATA || message == kv_gen::UWM_CONDUIT_READY)
-        return m_handOver ? m_handOver(request) : 0;
-    return 0;
-}
-
-void CMainFrame::ProcessPendingCommandLines() {
-    if (m_pendingCommandLines.empty())
-        return;
-    // Carried out once nested loops (a dialog, a drag) have ended and no
-    // hand-over holds the files.
-    if (QApplication::activeModalWidget() != nullptr ||
-        QApplication::activePopupWidget() != nullptr || m_app.GetSyncState() != 0 ||
-        m_app.IsBusy() || m_lock.IsLocked()) {
-        m_commandLineTimer.start(kDropRetryMs);
-        return;
-    }
-    while (!m_pendingCommandLines.empty()) {
-        const std::string text = m_pendingCommandLines.front();
-        m_pendingCommandLines.pop_front();
-        kv_chrome::RunGuarded([&] {
-            if (text.empty())
-                m_app.NewDocument();
-            else
-                m_app.OpenDocumentFile(text);
-        });
-    }
 }
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {

@@ -3,13 +3,11 @@
 #include "AutoSave.h"
 #include "CommandRouter.h"
 #include "CommandTarget.h"
-
-#include "kv_fileio/WindowMessage.h"
+#include "IHandOverHost.h"
 
 #include <QMainWindow>
 #include <QTimer>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,13 +18,15 @@ class CVorlathApp;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QDialog;
 class QToolBar;
 
 // The program's main window: the document windows in a QMdiArea, the menus,
 // toolbars and status bar, the commands that act on whole outlines, window
 // layout kept between runs, dropped files, auto-save, and the receiving end
-// of the registered messages (a second start's command line, the hand-over).
-class CMainFrame : public QMainWindow, public ICommandTarget {
+// of the hand-over (IHandOverHost: the engine serves the window socket and
+// asks this window to save, close, release and take back).
+class CMainFrame : public QMainWindow, public ICommandTarget, public IHandOverHost {
     Q_OBJECT
 public:
     // The layouts kept in the settings: the normal one, and the one taken at
@@ -77,8 +77,6 @@ public:
     void EnableBars(bool enable);
 
     CAutoSave& AutoSave() { return *m_autoSave; }
-    // Restarts the timer from the "Auto-save" preference.
-    void RestartAutoSave();
     CAppLock& Lock() { return m_lock; }
 
     // A dropped file list: only the first file counts, and only an outline
@@ -86,13 +84,20 @@ public:
     // tried again from a timer.
     void DropFiles(const QStringList& paths);
 
-    // One request that reached the main window's socket; the number is the
-    // answer. Long work is queued, never done here.
-    int32_t OnWindowMessage(const kv_gen::TMessageRequest& request);
-    // Where the hand-over engine plugs in: it answers UWM_SAVE_DATA and
-    // UWM_CONDUIT_READY. Without one both are answered 0.
-    using HandOverHandler = std::function<int32_t(const kv_gen::TMessageRequest&)>;
-    void SetHandOverHandler(HandOverHandler handler) { m_handOver = std::move(handler); }
+    // IHandOverHost
+    bool IsInNestedLoop() const override;
+    void PrepareForHandOver() override;
+    bool SaveAllModifiedSilently() override;
+    void CloseAllDocuments() override;
+    void ReleaseUser() override;
+    bool ActivateUser(std::string& error) override;
+    void RestoreOpenFiles() override;
+    void RestartAutoSave() override;
+    void SetBarsEnabled(bool enabled) override;
+    void ShowSyncDialog(bool show) override;
+    void PopUp() override;
+    void OpenCommandLine(const std::string& text) override;
+    QDialog* SyncDialog() const { return m_syncDialog; }
 
     bool OnCommand(int id) override;
     bool OnUpdateCommand(SCommandState& state) override;
@@ -114,7 +119,6 @@ private:
     void BuildMenus();
     void BuildToolBars();
     void BuildStatusBar();
-    void ProcessPendingCommandLines();
     void ProcessPendingDrop();
     void UpdateWindowMenu(QMenu* menu);
     void OnSubWindowActivated(QMdiSubWindow* window);
@@ -129,9 +133,7 @@ private:
     QByteArray m_defaultState;
     CAppLock m_lock;
     std::unique_ptr<CAutoSave> m_autoSave;
-    HandOverHandler m_handOver;
-    std::deque<std::string> m_pendingCommandLines;
-    QTimer m_commandLineTimer;
+    QDialog* m_syncDialog = nullptr;
     QStringList m_pendingDrop;
     QTimer m_dropTimer;
     qint64 m_quitAfterPaintStart = -1;

@@ -3,7 +3,9 @@
 #include "ChildFrame.h"
 #include "CommandGuard.h"
 #include "CommandIds.h"
+#include "CommandLineSender.h"
 #include "Dialogs.h"
+#include "HandOver.h"
 #include "MainFrame.h"
 #include "Messages.h"
 #include "OutlineDoc.h"
@@ -11,7 +13,6 @@
 #include "ProgramStrings.h"
 #include "Recovery.h"
 #include "UserList.h"
-#include "WindowServer.h"
 
 #include "kv_fileio/CategoryDB.h"
 #include "kv_fileio/FileSystem.h"
@@ -65,8 +66,8 @@ COutlineDoc* Doc(CFilingCabinetDoc* doc) {
     return reinterpret_cast<COutlineDoc*>(doc);
 }
 
-// Drops input while the application is busy, and keys while a HotSync owns
-// the files (clicks and painting still work, and Exit through the router).
+// Drops input while the application is busy (the hand-over engine holds
+// back its own events during a HotSync).
 class CInputFilter : public QObject {
 public:
     explicit CInputFilter(CVorlathApp& app) : m_app(app) {}
@@ -78,9 +79,6 @@ protected:
         case QEvent::KeyRelease:
         case QEvent::Shortcut:
         case QEvent::ShortcutOverride:
-            if (m_app.IsBusy() || m_app.GetSyncState() != 0)
-                return true;
-            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -117,6 +115,16 @@ CVorlathApp::~CVorlathApp() {
     ExitInstance();
     if (s_instance == this)
         s_instance = nullptr;
+}
+
+int CVorlathApp::GetSyncState() const {
+    return m_handOver ? m_handOver->GetSyncState() : 0;
+}
+
+bool CVorlathApp::IsCommandAllowed(int id) const {
+    if (m_busy)
+        return false;
+    return !m_handOver || m_handOver->IsCommandAllowed(id);
 }
 
 bool CVorlathApp::IsQuiet() const {
@@ -191,12 +199,11 @@ bool CVorlathApp::InitInstance(const SCommandLine& commandLine, int& exitCode) {
             m_mainFrame->RestartAutoSave();
     });
 
-    m_server = std::make_unique<CWindowServer>([this](const kv_gen::TMessageRequest& request) {
-        return m_mainFrame ? m_mainFrame->OnWindowMessage(request) : 0;
-    });
-    if (!m_server->Listen())
-        std::fprintf(stderr, "kelvora: a second start cannot reach this copy (socket %s)\n",
-                     m_server->SocketPath().toUtf8().constData());
+    m_handOver = std::make_unique<CHandOver>(*m_mainFrame);
+    qApp->installEventFilter(m_handOver.get());
+    if (!m_handOver->Listen())
+        std::fprintf(stderr, "kelvora: second starts and the HotSync conduit cannot reach this "
+                             "copy (no socket in the runtime folder)\n");
 
     ActivateUsers();
 
@@ -226,13 +233,8 @@ bool CVorlathApp::HandToRunningCopy(const kv_gen::HWND& window, const SCommandLi
     // that is all.
     bool ok = true;
     for (const std::string& file : commandLine.files) {
-        // The text with its terminating NUL, as a C string.
-        const std::string text = file + '\0';
         int32_t answer = 0;
-        if (!kv_gen::SendMessageWithData(window, kv_gen::UWM_CMD_LINE, 0, text.data(),
-                                         static_cast<uint32_t>(text.size()), kCommandLineSendMs,
-                                         &answer) ||
-            answer != 1) {
+        if (!SendCommandLine(window, file, kCommandLineSendMs, &answer) || answer != 1) {
             std::fprintf(stderr, "kelvora: the running copy did not take %s\n", file.c_str());
             ok = false;
         }
@@ -255,8 +257,10 @@ void CVorlathApp::ActivateUsers() {
 void CVorlathApp::ExitInstance() {
     if (m_mainFrame)
         m_mainFrame->AutoSave().Kill();
-    if (m_server)
-        m_server->Close();
+    if (m_handOver)
+        qApp->removeEventFilter(m_handOver.get());
+    // The socket goes first: nothing may reach a window being torn down.
+    m_handOver.reset();
     if (m_inputFilter) {
         qApp->removeEventFilter(m_inputFilter.get());
         m_inputFilter.reset();
@@ -267,7 +271,6 @@ void CVorlathApp::ExitInstance() {
         m_users.reset();
     }
     m_template.reset();
-    m_server.reset();
     m_quiet = true;
 }
 

@@ -19,7 +19,7 @@ class CMainFrame;
 class COutlineDoc;
 class COutlineDocTemplate;
 class CUserList;
-class CWindowServer;
+class CHandOver;
 
 // The application object: one copy per desktop, the settings, the
 // preferences, the document template, the users and the main window. The
@@ -64,10 +64,14 @@ public:
     // While busy, input is dropped and commands are held back.
     void SetBusy(bool busy) { m_busy = busy; }
     bool IsBusy() const { return m_busy; }
-    // 0 idle, 1 hand-over requested, 3 HotSync running: while not 0, keys
-    // and every command but Exit are held back.
-    void SetSyncState(int state) { m_syncState = state; }
-    int GetSyncState() const { return m_syncState; }
+    // 0 idle, 1 hand-over requested, 3 HotSync running (the hand-over
+    // engine's): while not 0, keys and every command but Exit are held back.
+    int GetSyncState() const;
+    // The command router's filter: nothing while busy, only Exit during a
+    // hand-over.
+    bool IsCommandAllowed(int id) const;
+    // Null before InitInstance and in a second start.
+    CHandOver* HandOver() { return m_handOver.get(); }
     bool IsQuiet() const;
     void SetQuiet(bool quiet) { m_quiet = quiet; }
     bool GetMaxState() const { return m_maxState; }
@@ -107,11 +111,10 @@ private:
     std::unique_ptr<COutlineDocTemplate> m_template;
     std::unique_ptr<CUserList> m_users;
     std::unique_ptr<CMainFrame> m_mainFrame;
-    std::unique_ptr<CWindowServer> m_server;
+    std::unique_ptr<CHandOver> m_handOver;
     std::unique_ptr<QObject> m_inputFilter;
     bool m_palmMode = false;
     bool m_busy = false;
-    int m_syncState = 0;
     bool m_quiet = false;
     bool m_maxState = false;
     bool m_inGuard = false;

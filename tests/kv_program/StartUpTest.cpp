@@ -3,7 +3,10 @@
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "DocTitleBar.h"
+#include "HandOver.h"
+
 #include "UserList.h"
+#include "kv_fileio/NamedEvent.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -113,16 +116,40 @@ TEST_F(ProgramTest, ADropOpensOnlyTheFirstFileAndWaitsWhileLocked) {
     EXPECT_EQ(OpenPaths(), std::vector<std::string>{a});
 }
 
-TEST_F(ProgramTest, WhileAHotSyncRunsOnlyExitPassesTheRouter) {
-    ASSERT_TRUE(Start());
-    app->SetSyncState(3);
+TEST_F(ProgramTest, AHandOverSavesClosesHoldsCommandsAndReopensInOrder) {
+    const std::string a = MakeOutline(desk + "/A.kvo", "A", {"one"});
+    const std::string b = MakeOutline(desk + "/B.kvo", "B");
+    ASSERT_TRUE(Start({"desk/A.kvo", "desk/B.kvo"}));
+    COutlineDoc* docA = Docs().FindByPath(a);
+    docA->GetOutline().GetTree().GetRoot()->GetFirstChild()->GetItem().Text().SetText("two");
+    docA->SetModifiedFlag(true);
+
+    // The conduit makes the event before it asks.
+    kv_gen::CNamedEvent event;
+    ASSERT_TRUE(event.Create(kv_gen::kConduitEventName));
+    EXPECT_EQ(app->HandOver()->OnMessage(kv_gen::UWM_SAVE_DATA, 0, 0), 1);
+    ASSERT_TRUE(SpinUntil([&] { return event.IsSet(); }, 5000));
+    EXPECT_EQ(app->GetSyncState(), 3);
+    EXPECT_TRUE(OpenPaths().empty());
+    EXPECT_TRUE(Frame().MdiArea()->subWindowList().isEmpty());
+    ASSERT_NE(Frame().SyncDialog(), nullptr);
     EXPECT_FALSE(Frame().Router().Query(kv_cmd::kFileNew).enabled);
     EXPECT_FALSE(Frame().Router().Execute(kv_cmd::kFileNew));
     EXPECT_TRUE(Frame().Router().Query(kv_cmd::kAppExit).enabled);
     EXPECT_TRUE(OpenPaths().empty());
-    app->SetSyncState(0);
+
+    EXPECT_EQ(app->HandOver()->OnMessage(kv_gen::UWM_CONDUIT_READY, 0, 0), 0);
+    ASSERT_TRUE(SpinUntil([&] { return app->GetSyncState() == 0 && OpenPaths().size() == 2; }));
+    EXPECT_EQ(OpenPaths(), (std::vector<std::string>{b, a}));
+    EXPECT_EQ(Frame().SyncDialog(), nullptr);
+    COutlineDoc* back = Docs().FindByPath(a);
+    ASSERT_NE(back, nullptr);
+    kv_gen::_String text =
+        back->GetOutline().GetTree().GetRoot()->GetFirstChild()->GetItem().Text().GetText();
+    EXPECT_EQ(std::string(text.c_str()), "two");
+    EXPECT_NE(app->Users()->GetCurrentUser(), nullptr);
     EXPECT_TRUE(Frame().Router().Execute(kv_cmd::kFileNew));
-    EXPECT_EQ(Frame().MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(recorder.Unscripted(), 0);
 }
 
 } // namespace
