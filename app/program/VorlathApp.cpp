@@ -13,6 +13,7 @@
 #include "ProgramStrings.h"
 #include "Recovery.h"
 #include "UserList.h"
+#include "WordImport.h"
 
 #include "kv_fileio/CategoryDB.h"
 #include "kv_fileio/FileSystem.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <cstdio>
@@ -441,6 +443,30 @@ void CVorlathApp::OnFileOpen() {
                         EIcon::Information);
 }
 
+void CVorlathApp::OnImportWord() {
+    kv_ui::SFileRequest request;
+    request.caption = "Import MS Word Document";
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    request.folder = documents.isEmpty() ? std::string(m_preferences.path.c_str())
+                                         : documents.toStdString();
+    // Strings 61191 and 61192: the engine reads .docx files.
+    request.filters = {{"Word documents (*.docx)", "docx"}};
+    const std::optional<std::string> chosen = kv_ui::CDialogs::Get().ChooseFile(request);
+    if (!chosen || chosen->empty())
+        return;
+    COutlineDoc* doc = m_template->NewDocument(m_preferences.path.c_str());
+    if (doc == nullptr)
+        return;
+    std::string error;
+    if (!ImportWordDocument(*doc, *chosen, m_mainFrame.get(), error)) {
+        m_template->RemoveDocument(doc);
+        CMessages::ShowFormat("%1: %2", {*chosen, error}, EButtons::Ok, EIcon::Error);
+        return;
+    }
+    if (m_mainFrame)
+        m_mainFrame->ShowDocument(doc);
+}
+
 bool CVorlathApp::OnCommand(int id) {
     using namespace kv_cmd;
     if (id >= kFileMru1 && id < kFileMru1 + kRecentFileCount) {
@@ -463,6 +489,9 @@ bool CVorlathApp::OnCommand(int id) {
         return true;
     case kFileOpen:
         OnFileOpen();
+        return true;
+    case kImportWord:
+        OnImportWord();
         return true;
     case kCloseAll:
         if (m_mainFrame)
@@ -496,6 +525,7 @@ bool CVorlathApp::OnUpdateCommand(SCommandState& state) {
     switch (state.id) {
     case kFileNew:
     case kFileOpen:
+    case kImportWord:
     case kAppAbout:
     case kAppExit:
         return true;
