@@ -3,6 +3,7 @@
 #include "LineNumbering.h"
 
 #include "FixedTextMeasurer.h"
+#include "ItemLabel.h"
 #include "OutlineMan.h"
 #include "TextFont.h"
 
@@ -29,6 +30,12 @@ protected:
         outline.GetUndo()->EndGroup();
         outline.UpdateAfterChange(COutlineMan::AfterChange::kLastGroup);
         return node;
+    }
+    template <class Fn> void Op(int type, Fn fn) {
+        outline.GetUndo()->BeginGroup(type, false);
+        fn();
+        outline.GetUndo()->EndGroup();
+        outline.UpdateAfterChange(COutlineMan::AfterChange::kLastGroup);
     }
     void Measure() {
         std::array<int32_t, kNumberingLevels> marks{};
@@ -66,6 +73,37 @@ TEST_F(NumberedOutline, TheTenthItemWidensItsLevelAndRewrapsNoOther) {
         EXPECT_FALSE(numbering.IsDirty(level)) << "level " << level;
         EXPECT_EQ(widths[static_cast<size_t>(level)], before[static_cast<size_t>(level)]);
     }
+}
+
+TEST_F(NumberedOutline, ItemLabelsFollowTheTreeAndItsEdits) {
+    CTreeNode* first = outline.GetTree().GetRoot()->GetFirstChild();
+    Create(nullptr);
+    CTreeNode* third = Create(nullptr);
+    CTreeNode* child1 = Create(nullptr);
+    Op(kOpIndent, [&] { outline.Indent(child1); });
+    CTreeNode* child2 = Create(nullptr);
+    Op(kOpIndent, [&] { outline.Indent(child2); });
+    CTreeNode* grandchild = Create(nullptr);
+    Op(kOpIndent, [&] { outline.Indent(grandchild); });
+    Op(kOpIndent, [&] { outline.Indent(grandchild); });
+    ASSERT_EQ(child2->GetItem().m_level, 1);
+    ASSERT_EQ(grandchild->GetItem().m_level, 2);
+
+    const TNumberingTable legal{PresetSchemes(kPresetLegal), '.'};
+    EXPECT_EQ(BuildItemLabel(outline, third, legal), "3.");
+    EXPECT_EQ(BuildItemLabel(outline, child2, legal), "3.2.");
+    EXPECT_EQ(BuildItemLabel(outline, grandchild, legal), "3.2.1.");
+    const TNumberingTable mixed{PresetSchemes(kPresetMixed), ')'};
+    EXPECT_EQ(BuildItemLabel(outline, third, mixed), "III)");
+    EXPECT_EQ(BuildItemLabel(outline, child2, mixed), "B)");
+    EXPECT_EQ(BuildItemLabel(outline, grandchild, mixed), "1)");
+    EXPECT_EQ(BuildItemLabel(outline, third, {PresetSchemes(kPresetNone), '.'}), "");
+    EXPECT_EQ(BuildItemLabel(outline, nullptr, legal), "");
+
+    // Deleting the first item renumbers what follows it.
+    Op(kOpDeleteNode, [&] { outline.DeleteItem(first); });
+    EXPECT_EQ(BuildItemLabel(outline, child2, legal), "2.2.");
+    EXPECT_EQ(BuildItemLabel(outline, grandchild, legal), "2.2.1.");
 }
 
 } // namespace
