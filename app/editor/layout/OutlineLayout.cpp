@@ -219,6 +219,7 @@ TLinePos COutlineLayout::Step(TLinePos pos, int64_t delta) {
         delta += pos.line + 1;
         pos = {prev, EnsureWrapped(prev) - 1};
     }
+    pos.line = std::min(pos.line, EnsureWrapped(pos.item) - 1);
     return pos;
 }
 
