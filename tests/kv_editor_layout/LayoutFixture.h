@@ -58,6 +58,9 @@ private:
         case kNotifyNoteChanged:
         case kNotifyDrawingChanged: self->m_layout->OnTextChanged(node, true); break;
         case kNotifyInserted: self->m_layout->OnInserted(node); break;
+        case kNotifyLevelMarkGrew:
+            self->m_layout->Numbering().MarkDirty(static_cast<int>(argument));
+            break;
         default: break;
         }
     }

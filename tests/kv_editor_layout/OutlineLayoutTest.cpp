@@ -65,22 +65,22 @@ TEST(ColumnLayoutTest, MarkerCellsEndAtTheRightMargin) {
 TEST(OutlineLayoutTest, LayoutWidthIsTheClientWidthButNeverBelowTheRequiredWidth) {
     LayoutFixture f({Item(0, "a")});
     COutlineLayout& layout = f.Layout();
-    // Ten "W" (100) + the deepest text x (231) + both markers (40).
-    EXPECT_EQ(layout.RequiredWidth(), 371);
+    // Without numbering: ten "W" (100) + the deepest text x (230) + both markers (40).
+    EXPECT_EQ(layout.RequiredWidth(), 370);
     EXPECT_TRUE(layout.SetClientWidth(200));
-    EXPECT_EQ(layout.LayoutWidth(), 371);
+    EXPECT_EQ(layout.LayoutWidth(), 370);
     EXPECT_TRUE(layout.SetClientWidth(800));
     EXPECT_EQ(layout.LayoutWidth(), 800);
     // Hiding checkboxes narrows the requirement by the checkbox column.
     layout.SetCheckboxesShown(false);
-    EXPECT_EQ(layout.RequiredWidth(), 351);
+    EXPECT_EQ(layout.RequiredWidth(), 350);
     // A wider number column at level 9 widens it.
     layout.SetNumberWidth(9, 41);
     EXPECT_EQ(layout.RequiredWidth(), 391);
 }
 
 TEST(OutlineLayoutTest, WrapsToTheWidthLeftAfterIndentAndMarkers) {
-    // Level 0 text at x 51; layout width 371 (the minimum): right edge 361,
+    // Level 0 text at x 50; layout width 370 (the minimum): right edge 360,
     // 310 pixels = 31 bytes; a note takes 20 more (29 bytes).
     const std::string text = "aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee";
     LayoutFixture f({Item(0, text), Item(0, text, "a note"), Item(1, text)}, 100);
@@ -120,7 +120,7 @@ struct HitCase {
 };
 
 TEST(OutlineLayoutTest, HitCodes) {
-    // Width 600: text of level 0 from 51 to 590 (570 with a note).
+    // Width 600, no numbering: text of level 0 from 50 to 590 (570 with a note).
     LayoutFixture f({Item(0, "abc", "note"), Item(1, "defgh"), Item(0, std::string(80, 'x'))}, 600);
     COutlineLayout& layout = f.Layout();
     const auto items = f.Visible();
@@ -135,8 +135,8 @@ TEST(OutlineLayoutTest, HitCodes) {
         {"note marker", 580, 5, kHitNote, 0, 0, 0, false},
         {"left margin", 4, 5, kHitElsewhere, 0, 0, 0, false},
         {"level 1 bullet", 35, 19 + 5, kHitBullet, 1, 0, 0, false},
-        {"level 1 text", 71 + 25, 19 + 5, kHitText, 1, 0, 2, true},
-        {"second line of a wrapped item", 60, 3 * 19 + 5, kHitText, 2, 1, 0, true},
+        {"level 1 text", 70 + 25, 19 + 5, kHitText, 1, 0, 2, true},
+        {"second line of a wrapped item", 55, 3 * 19 + 5, kHitText, 2, 1, 0, true},
         {"no bullet on a second line", 15, 3 * 19 + 5, kHitElsewhere, 2, 1, 0, false},
         {"below the last line", 60, 10 * 19, kHitNothing, -1, 0, 0, false},
     };
@@ -180,6 +180,49 @@ TEST(OutlineLayoutTest, LinesMapBothWaysAndStepAcrossItems) {
     EXPECT_EQ(layout.LinesBetween(to, from), -1);
     EXPECT_LT(layout.Index().Compare(visible[5], visible[1000]), 0);
     EXPECT_GT(layout.Index().Compare(visible[1000], visible[5]), 0);
+}
+
+TEST(OutlineLayoutTest, NumberColumnsFollowTheSchemesAndTheWidestOrdinal) {
+    // Nine top-level items, each with one child.
+    std::vector<PlainItem> items;
+    for (int i = 0; i < 9; ++i) {
+        items.push_back(Item(0, "top"));
+        items.push_back(Item(1, "child"));
+    }
+    LayoutFixture f(items, 600);
+    COutlineMan& man = f.Outline();
+    COutlineLayout& layout = f.Layout();
+    man.RenumberAll();
+    TNumberingTable numeric;
+    numeric.schemes = PresetSchemes(kPresetNumeric);
+    numeric.divider = '.';
+    layout.SetNumberingTable(numeric);
+    // "9." and "1." at 10 pixels a byte, and the gap of "w".
+    const int32_t top = layout.Columns().NumberWidth(0);
+    const int32_t child = layout.Columns().NumberWidth(1);
+    EXPECT_EQ(top, 30);
+    EXPECT_EQ(child, 30);
+    EXPECT_EQ(layout.Columns().TextX(0), 50 + top);
+    // A tenth top-level item widens level 0 only.
+    man.GetUndo()->BeginGroup(kOpCreateNode, false);
+    CTreeNode* made = man.CreateItem(f.Visible().back());
+    man.GetUndo()->EndGroup();
+    ASSERT_NE(made, nullptr);
+    man.Outdent(made);
+    layout.Resync(made);
+    man.UpdateAfterChange(COutlineMan::AfterChange::kLastGroup);
+    EXPECT_TRUE(layout.UpdateNumberWidths());
+    EXPECT_EQ(layout.Columns().NumberWidth(0), top + 10);
+    EXPECT_EQ(layout.Columns().NumberWidth(1), child);
+    EXPECT_EQ(layout.LabelOf(made), "10.");
+    // "None" moves every text left onto the number column.
+    TNumberingTable none;
+    layout.SetNumberingTable(none);
+    for (int level = 0; level < 10; ++level)
+        EXPECT_EQ(layout.Columns().TextX(level), layout.Columns().NumberX(level)) << level;
+    EXPECT_EQ(layout.LabelOf(made), "");
+    std::string why;
+    EXPECT_TRUE(layout.CheckAgainstRecount(&why)) << why;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "TextFit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 COutlineLayout::COutlineLayout(COutlineMan& outline, CTextMeasurer& device)
@@ -21,8 +22,49 @@ void COutlineLayout::SetFont(const QFont& font) {
     m_font.Measure(*m_dc);
     m_metrics = TLineMetrics::From(m_font.GetMetrics());
     m_tenWidth = TabbedExtent(*m_dc, m_font, "WWWWWWWWWW", 10);
+    m_numbering.MeasureFont(m_device, m_font);
     ++m_generation;
+    UpdateNumberWidths();
     LayoutChanged();
+}
+
+void COutlineLayout::SetNumberingTable(const TNumberingTable& table) {
+    m_numbering.SetTable(table);
+    UpdateNumberWidths();
+}
+
+bool COutlineLayout::UpdateNumberWidths() {
+    if (!m_numbering.AnyDirty())
+        return false;
+    std::array<int32_t, kNumberingLevels> marks{};
+    std::array<int32_t, kNumberingLevels> widths{};
+    for (int level = 0; level < kNumberingLevels; ++level) {
+        marks[static_cast<size_t>(level)] = m_outline.GetLevelMark(level).widest;
+        widths[static_cast<size_t>(level)] = m_columns.NumberWidth(level);
+    }
+    m_numbering.MeasureLevelWidths(m_device, m_font, marks, widths);
+    m_numbering.ClearDirty();
+    bool changed = false;
+    for (int level = 0; level < kNumberingLevels; ++level) {
+        const int32_t width = std::max(widths[static_cast<size_t>(level)], 0);
+        if (m_columns.NumberWidth(level) == width)
+            continue;
+        m_columns.Set(CColumnLayout::kNumberWidth + level, width);
+        changed = true;
+    }
+    if (changed)
+        LayoutChanged();
+    return changed;
+}
+
+std::string COutlineLayout::LabelOf(CTreeNode* item) {
+    const TNumberingTable& table = m_numbering.GetTable();
+    const int level = item->GetItem().m_level;
+    if (level < 0 || level >= kNumberingLevels ||
+        table.schemes[static_cast<size_t>(level)] == kSchemeNone)
+        return {};
+    const std::vector<int32_t> path = m_outline.OrdinalPath(item);
+    return BuildLabel(table, level, path.data(), static_cast<int>(path.size()));
 }
 
 void COutlineLayout::SetCheckboxesShown(bool shown) {
@@ -34,7 +76,7 @@ void COutlineLayout::SetCheckboxesShown(bool shown) {
 
 void COutlineLayout::SetNumberWidth(int level, int32_t width) {
     level = CColumnLayout::ClampLevel(level);
-    width = std::max(width, 1);
+    width = std::max(width, 0);
     if (m_columns.NumberWidth(level) == width)
         return;
     m_columns.Set(CColumnLayout::kNumberWidth + level, width);

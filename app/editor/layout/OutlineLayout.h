@@ -3,6 +3,7 @@
 #include "ColumnLayout.h"
 #include "LayoutIndex.h"
 #include "LineMetrics.h"
+#include "LineNumbering.h"
 #include "TextFont.h"
 
 #include <QFont>
@@ -14,14 +15,6 @@
 class COutlineDC;
 class COutlineMan;
 class CTextMeasurer;
-
-// Number labels as the layout needs them; the numbering code supplies them.
-class INumberLabels {
-public:
-    virtual ~INumberLabels() = default;
-    // The label of a visible item, Windows-1252 bytes; empty for none.
-    virtual std::string LabelOf(CTreeNode* item) = 0;
-};
 
 // What a point on the view hits.
 enum EHitCode : int {
@@ -80,10 +73,18 @@ public:
 
     const CColumnLayout& Columns() const { return m_columns; }
     void SetCheckboxesShown(bool shown);
-    // The number column width of a level (at least 1).
+    // The number column width of a level (0 for none).
     void SetNumberWidth(int level, int32_t width);
-    void SetLabels(INumberLabels* labels) { m_labels = labels; }
-    INumberLabels* Labels() const { return m_labels; }
+
+    // Number labels: the table, and the widths of the levels' number
+    // columns, remeasured for the levels marked dirty (a new table, a new
+    // font, a level whose widest ordinal grew).
+    CLineNumbering& Numbering() { return m_numbering; }
+    void SetNumberingTable(const TNumberingTable& table);
+    // Brings the dirty levels' number columns up to date; true when a width changed.
+    bool UpdateNumberWidths();
+    // The label of a visible item, Windows-1252 bytes; "" for none.
+    std::string LabelOf(CTreeNode* item);
 
     // The narrowest layout width (ten "W" beside the deepest text and both
     // markers).
@@ -154,6 +155,6 @@ private:
     int32_t m_clientWidth = 0;
     CColumnLayout m_columns;
     CLayoutIndex m_index;
-    INumberLabels* m_labels = nullptr;
+    CLineNumbering m_numbering;
     uint32_t m_generation = 1;
 };

@@ -64,14 +64,12 @@ void COutlineRenderer::PaintRow(QPainter& painter, CTreeNode* item, int32_t line
             DrawImage(painter, it.m_checked ? kChecked : kUnchecked, m_layout.CheckboxCell(level),
                       y, xOffset);
         DrawImage(painter, BulletImage(item), m_layout.BulletCell(level), y, xOffset);
-        if (INumberLabels* labels = m_layout.Labels()) {
-            const std::string label = labels->LabelOf(item);
-            if (!label.empty())
-                painter.drawText(QRect(columns.NumberX(level) - xOffset, textTop,
-                                       columns.NumberWidth(level), metrics.textHeight),
-                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                                 ToQString(label.data(), static_cast<int32_t>(label.size())));
-        }
+        const std::string label = m_layout.LabelOf(item);
+        if (!label.empty())
+            painter.drawText(QRect(columns.NumberX(level) - xOffset, textTop,
+                                   columns.NumberWidth(level), metrics.textHeight),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                             ToQString(label.data(), static_cast<int32_t>(label.size())));
         if (COutlineLayout::HasNote(item))
             DrawImage(painter, kNote, m_layout.NoteCell(item), y, xOffset);
         if (COutlineLayout::HasDrawing(item))

@@ -127,6 +127,8 @@ void COutlineTextView::paintEvent(QPaintEvent*) {
         painter.fillRect(viewport()->rect(), m_renderer.Background());
         return;
     }
+    if (m_layout.UpdateNumberWidths())
+        UpdateScrollBars(); // a level's number column changed: the counts are stale
     if (m_top.item != nullptr)
         m_top.line = std::min(m_top.line, m_layout.EnsureWrapped(m_top.item) - 1);
     m_renderer.Paint(painter, m_top, viewport()->width(), viewport()->height(),

@@ -105,6 +105,7 @@ private:
     void InitialUpdate();
     void ApplyStoredPositions();
     void ReadViewState();
+    TNumberingTable ReadNumbering();
     void ApplyCheckboxMode(int mode);
     void SetCheckboxMode(int command);
     void ShowHeadings(int level);

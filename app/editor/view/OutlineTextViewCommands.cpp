@@ -2,6 +2,7 @@
 // sorting.
 #include "OutlineTextView.h"
 
+#include "LineNumbersCommand.h"
 #include "OutlineDoc.h"
 #include "OutlineMan.h"
 #include "ViewFont.h"
@@ -23,6 +24,12 @@ bool COutlineTextView::OnCommand(int id) {
         return true;
     case kCmdFont:
         ChooseFont();
+        return true;
+    case kCmdLineNumbers:
+        if (RunLineNumbersCommand(Outline(), m_layout.Numbering())) {
+            m_layout.UpdateNumberWidths();
+            UpdateScrollBars();
+        }
         return true;
     case kCmdSortAllAscending:
     case kCmdSortAllDescending:

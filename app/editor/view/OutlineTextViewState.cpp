@@ -21,7 +21,9 @@ void COutlineTextView::NotifyThunk(void* context, int code, uintptr_t argument) 
 void COutlineTextView::OnNotify(int code, uintptr_t argument) {
     if (code == kNotifyLevelMarkGrew) {
         // A level's widest number grew: its number column is measured again
-        // once numbering draws labels.
+        // before the next paint.
+        if (argument < static_cast<uintptr_t>(kNumberingLevels))
+            m_layout.Numbering().MarkDirty(static_cast<int>(argument));
         viewport()->update();
         return;
     }
@@ -138,9 +140,26 @@ void COutlineTextView::ReadViewState() {
     m_headingLevel = std::min(headings, 9);
 }
 
+// The numbering table of the outline; invalid schemes are cleaned and the
+// cleaned table written back.
+TNumberingTable COutlineTextView::ReadNumbering() {
+    TNumberingTable table;
+    try {
+        kv_gen::CSharedHeader::Numbering schemes = Outline().GetNumbering();
+        if (!COutlineMan::ValidateNumbering(schemes))
+            Outline().SetNumbering(schemes);
+        std::copy(schemes.begin(), schemes.end(), table.schemes.begin());
+        table.divider = Outline().GetNumberingDivider();
+    } catch (CException* e) {
+        CException::Delete(e); // no numbering stored: none
+    }
+    return table;
+}
+
 void COutlineTextView::InitialUpdate() {
     ReadViewState();
     Outline().RenumberAll();
+    m_layout.SetNumberingTable(ReadNumbering());
     m_layout.SetClientWidth(viewport()->width());
     m_layout.Rebuild();
     if (m_layout.LineCount() == 0 && CreateItemInGroup() == nullptr) {
