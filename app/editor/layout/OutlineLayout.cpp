@@ -24,6 +24,7 @@ void COutlineLayout::SetFont(const QFont& font) {
     m_tenWidth = TabbedExtent(*m_dc, m_font, "WWWWWWWWWW", 10);
     m_numbering.MeasureFont(m_device, m_font);
     ++m_generation;
+    m_fontChanged = true;
     UpdateNumberWidths();
     LayoutChanged();
 }
@@ -94,12 +95,16 @@ bool COutlineLayout::SetClientWidth(int32_t clientWidth) {
     return LayoutWidth() != before;
 }
 
-// Columns first (their x values feed the required width), then the width;
-// every count becomes stale, and the next look at an item rewraps it.
+// Columns first (their x values feed the required width), then the width.
+// When anything moved, every count may be stale: the idle pass looks at each
+// again, and the next look at an item rewraps it if its wrap width changed.
 void COutlineLayout::LayoutChanged() {
+    const auto before = m_columns.Values();
     m_columns.Recompute();
     m_columns.Set(CColumnLayout::kWidth, std::max(RequiredWidth(), m_clientWidth));
-    m_index.MarkAllStale();
+    if (m_columns.Values() != before || m_fontChanged)
+        m_index.MarkAllStale();
+    m_fontChanged = false;
 }
 
 bool COutlineLayout::HasNote(const CTreeNode* item) {

@@ -157,4 +157,5 @@ private:
     CLayoutIndex m_index;
     CLineNumbering m_numbering;
     uint32_t m_generation = 1;
+    bool m_fontChanged = false;
 };
