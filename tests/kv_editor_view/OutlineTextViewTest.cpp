@@ -216,6 +216,41 @@ TEST_F(ViewFixture, ViewStateSurvivesAReopen) {
     EXPECT_EQ(m_view->Layout().LineCount(), total);
 }
 
+TEST_F(ViewFixture, CheckingTheCaretItemWhileCheckedItemsAreHiddenMovesTheCaretBack) {
+    COutlineTextView& view =
+        Open({Item(0, "first words that wrap over two lines here, and more words so that they surely do"), Item(0, "second"),
+              Item(0, "third")},
+             200, 200);
+    ASSERT_TRUE(view.OnCommand(kCmdHideCheckedItems));
+    COutlineLayout& layout = view.Layout();
+    CTreeNode* first = layout.LineToPos(0).item;
+    CTreeNode* second = layout.Index().Next(first);
+    view.SetCaret({second, 0});
+    COutlineMan& man = m_doc->GetOutline();
+    man.GetUndo()->BeginGroup(kOpCheck, false);
+    man.ToggleCheck(second);
+    man.GetUndo()->EndGroup();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(layout.Index().Contains(second));
+    EXPECT_EQ(view.Caret().item, first);
+    EXPECT_EQ(view.Caret().line, layout.EnsureWrapped(first) - 1);
+    EXPECT_GT(view.Caret().line, 0);
+    std::string why;
+    EXPECT_TRUE(layout.CheckAgainstRecount(&why)) << why;
+}
+
+TEST_F(ViewFixture, AStoredCaretBeyondTheLastLineOpensOnTheLastLine) {
+    COutlineTextView& view = Open({Item(0, "one"), Item(0, "two"), Item(0, "three")});
+    view.SaveViewState();
+    m_doc->GetOutline().GetDatabase()->SetSelectedIndex(5000);
+    m_doc->GetOutline().GetDatabase()->SetTopIndex(7000);
+    ASSERT_TRUE(m_doc->OnSaveDocument(m_path));
+    Reopen();
+    EXPECT_EQ(m_view->CaretLine(), 2);
+    EXPECT_EQ(m_view->Caret().item->GetItem().Text().GetText(), "three");
+    EXPECT_EQ(m_view->TopLine(), 0); // everything fits: nothing to scroll
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
