@@ -1,5 +1,5 @@
 // The outline view over generated outlines of 1,000, 10,000 and 100,000
-// items (offscreen, DejaVu Sans 13 px, an 800 x 600 view): open to first
+// items (and once 1,000,000) (offscreen, DejaVu Sans 13 px, an 800 x 600 view): open to first
 // paint, page down, jump to the end and back, a width change, the relayout
 // after one typed character, and the memory per item of the layout.
 #include "OutlineDocTemplate.h"
@@ -97,6 +97,8 @@ void BM_OpenToFirstPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenToFirstPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Once at a million items (the file takes a while to write).
+BENCHMARK(BM_OpenToFirstPaint)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PageDown(benchmark::State& state) {
     EnsureApp();
@@ -199,6 +201,10 @@ void BM_MemoryPerItem(benchmark::State& state) {
     state.counters["bytes_per_item_painted"] = painted;
     state.counters["bytes_per_item_settled"] = settled;
 }
-BENCHMARK(BM_MemoryPerItem)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryPerItem)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -52,16 +52,25 @@ private:
         auto* self = static_cast<LayoutFixture*>(context);
         auto* node = reinterpret_cast<CTreeNode*>(argument);
         switch (code) {
-        case kNotifyRemoving: self->m_layout->OnRemoving(node); break;
+        case kNotifyRemoving:
+            self->m_layout->OnRemoving(node);
+            break;
         case kNotifyTextDeleted:
-        case kNotifyTextInserted: self->m_layout->OnTextChanged(node, false); break;
+        case kNotifyTextInserted:
+            self->m_layout->OnTextChanged(node, false);
+            break;
         case kNotifyNoteChanged:
-        case kNotifyDrawingChanged: self->m_layout->OnTextChanged(node, true); break;
-        case kNotifyInserted: self->m_layout->OnInserted(node); break;
+        case kNotifyDrawingChanged:
+            self->m_layout->OnTextChanged(node, true);
+            break;
+        case kNotifyInserted:
+            self->m_layout->OnInserted(node);
+            break;
         case kNotifyLevelMarkGrew:
             self->m_layout->Numbering().MarkDirty(static_cast<int>(argument));
             break;
-        default: break;
+        default:
+            break;
         }
     }
 

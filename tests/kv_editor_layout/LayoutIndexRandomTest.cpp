@@ -29,8 +29,8 @@ public:
         bool ok = true;
         switch (Pick(12)) {
         case 0: { // typing, possibly a line break
-            const char* texts[] = {"x", " more words here", "\r\n", "a much longer run of text "
-                                                                   "that wraps over lines"};
+            const char* texts[] = {"x", " more words here", "\r\n",
+                                   "a much longer run of text that wraps over lines"};
             man.InsertText(item, {0, 0}, texts[Pick(4)], ok);
             break;
         }

@@ -42,8 +42,8 @@ protected:
     void SetUp() override { kv_gen::setUnfiledCategoryName(kvtool::kUnfiledName); }
 
     // Writes the items, opens them and shows a view of `width` x `height`.
-    COutlineTextView& Open(const std::vector<PlainItem>& items, int width = 400,
-                           int height = 200, bool write = true) {
+    COutlineTextView& Open(const std::vector<PlainItem>& items, int width = 400, int height = 200,
+                           bool write = true) {
         m_path = m_dir / "View.kvo";
         if (write)
             kvtool::WriteNewOutline(m_path, "View", items);
@@ -156,7 +156,8 @@ TEST_F(ViewFixture, SortingEndsTheUndoHistory) {
     ASSERT_TRUE(man.GetUndo()->CanUndo());
     ASSERT_TRUE(view.OnCommand(kCmdSortAllAscending));
     std::vector<std::string> order;
-    for (CTreeNode* n = view.Layout().Index().First(); n != nullptr; n = view.Layout().Index().Next(n))
+    for (CTreeNode* n = view.Layout().Index().First(); n != nullptr;
+         n = view.Layout().Index().Next(n))
         order.push_back(n->GetItem().Text().GetText());
     EXPECT_EQ(order, (std::vector<std::string>{"apple", "figs", "pear"}));
     // Nothing older can be replayed against the sorted order.
@@ -196,7 +197,8 @@ TEST_F(ViewFixture, ANarrowWindowKeepsTheRequiredWidthAndScrollsSideways) {
 TEST_F(ViewFixture, ViewStateSurvivesAReopen) {
     std::vector<PlainItem> items;
     for (int i = 0; i < 300; ++i)
-        items.push_back(Item(i % 2, "line " + std::to_string(i) + " with some words to wrap", i % 5 == 0));
+        items.push_back(
+            Item(i % 2, "line " + std::to_string(i) + " with some words to wrap", i % 5 == 0));
     COutlineTextView& view = Open(items, 300, 200);
     ASSERT_TRUE(view.OnCommand(kCmdHideCheckboxes));
     ASSERT_TRUE(view.OnCommand(kCmdShowHeading1 + 1));
@@ -217,10 +219,11 @@ TEST_F(ViewFixture, ViewStateSurvivesAReopen) {
 }
 
 TEST_F(ViewFixture, CheckingTheCaretItemWhileCheckedItemsAreHiddenMovesTheCaretBack) {
-    COutlineTextView& view =
-        Open({Item(0, "first words that wrap over two lines here, and more words so that they surely do"), Item(0, "second"),
-              Item(0, "third")},
-             200, 200);
+    COutlineTextView& view = Open(
+        {Item(0,
+              "first words that wrap over two lines here, and more words so that they surely do"),
+         Item(0, "second"), Item(0, "third")},
+        200, 200);
     ASSERT_TRUE(view.OnCommand(kCmdHideCheckedItems));
     COutlineLayout& layout = view.Layout();
     CTreeNode* first = layout.LineToPos(0).item;
@@ -237,6 +240,26 @@ TEST_F(ViewFixture, CheckingTheCaretItemWhileCheckedItemsAreHiddenMovesTheCaretB
     EXPECT_GT(view.Caret().line, 0);
     std::string why;
     EXPECT_TRUE(layout.CheckAgainstRecount(&why)) << why;
+}
+
+TEST_F(ViewFixture, HeadingLevelsCollapseAndShowAllExpands) {
+    COutlineTextView& view = Open({Item(0, "a"), Item(1, "a.1"), Item(2, "a.1.x"), Item(0, "b"),
+                                   Item(1, "b.1")});
+    const CLayoutIndex& index = view.Layout().Index();
+    ASSERT_TRUE(view.OnCommand(kCmdShowHeading1));
+    EXPECT_EQ(index.ItemCount(), 2u);
+    EXPECT_TRUE(view.IsCommandChecked(kCmdShowHeading1));
+    ASSERT_TRUE(view.OnCommand(kCmdShowHeading1 + 1));
+    EXPECT_EQ(index.ItemCount(), 4u);
+    ASSERT_TRUE(view.OnCommand(kCmdShowAll));
+    EXPECT_EQ(index.ItemCount(), 5u);
+    EXPECT_TRUE(view.IsCommandChecked(kCmdShowAll));
+    // A single expand or collapse by the user leaves no level checked.
+    view.SetShowAll();
+    for (int id = kCmdShowHeading1; id <= kCmdShowAll; ++id)
+        EXPECT_FALSE(view.IsCommandChecked(id)) << id;
+    std::string why;
+    EXPECT_TRUE(view.Layout().CheckAgainstRecount(&why)) << why;
 }
 
 TEST_F(ViewFixture, AStoredCaretBeyondTheLastLineOpensOnTheLastLine) {

@@ -46,12 +46,16 @@ int main(int argc, char** argv) {
         } else if (path.empty() && argv[i][0] != '-') {
             path = argv[i];
         } else {
-            std::fprintf(stderr, "usage: kvview FILE [--end] [--size WxH] [--numbers PRESET] [--screenshot PNG]\n");
+            std::fprintf(
+                stderr,
+                "usage: kvview FILE [--end] [--size WxH] [--numbers PRESET] [--screenshot PNG]\n");
             return 2;
         }
     }
     if (path.empty()) {
-        std::fprintf(stderr, "usage: kvview FILE [--end] [--size WxH] [--numbers PRESET] [--screenshot PNG]\n");
+        std::fprintf(
+            stderr,
+            "usage: kvview FILE [--end] [--size WxH] [--numbers PRESET] [--screenshot PNG]\n");
         return 2;
     }
     kv_gen::setUnfiledCategoryName("Unfiled");

@@ -249,7 +249,7 @@ CTreeNode* CLayoutIndex::Next(const CTreeNode* node) const {
     if (pos + 1 < block.entries.size())
         return block.entries[pos + 1].node;
     return block.order + 1 < m_blocks.size() ? m_blocks[block.order + 1]->entries.front().node
-                                              : nullptr;
+                                             : nullptr;
 }
 
 CTreeNode* CLayoutIndex::Prev(const CTreeNode* node) const {

@@ -211,8 +211,7 @@ void COutlineLayout::Resync(CTreeNode* item) {
     if (nodes.empty())
         return;
     CTreeNode* prev = m_outline.GetWalker().PrevVisible(item);
-    if (prev != nullptr ? !m_index.InsertAfter(prev, nodes)
-                        : !m_index.InsertAfter(nullptr, nodes))
+    if (prev != nullptr ? !m_index.InsertAfter(prev, nodes) : !m_index.InsertAfter(nullptr, nodes))
         Rebuild(); // the index lost track of this part of the tree: start over
 }
 
@@ -329,8 +328,8 @@ THitResult COutlineLayout::HitTest(TLinePos top, int32_t x, int32_t y) {
         const char* bytes = nullptr;
         const int32_t length = pos.item->GetItem().Text().GetDisplayLine(pos.line, bytes);
         hit.col = FitCharsFrom(x, textX, *m_dc, m_font, bytes, length);
-        const int32_t end = length > 0 ? TabbedExtent(*m_dc, m_font, bytes, length)
-                                       : m_metrics.aveCharWidth;
+        const int32_t end =
+            length > 0 ? TabbedExtent(*m_dc, m_font, bytes, length) : m_metrics.aveCharWidth;
         hit.inText = !(hit.col == length && x - textX > end);
     } else if (first && HasNote(pos.item) &&
                InImage(NoteCell(pos.item), m_metrics.lineHeight, x, rowY)) {

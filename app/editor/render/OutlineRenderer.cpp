@@ -24,7 +24,7 @@ const QPixmap& COutlineRenderer::Image(int index) {
         // A static library's resources are registered by hand.
         Q_INIT_RESOURCE(outline_images);
         return std::array<QPixmap, kImageCount>{
-            QPixmap(":/outline/checkbox-off.xpm"),    QPixmap(":/outline/checkbox-on.xpm"),
+            QPixmap(":/outline/checkbox-off.xpm"),     QPixmap(":/outline/checkbox-on.xpm"),
             QPixmap(":/outline/bullet-collapsed.xpm"), QPixmap(":/outline/bullet-expanded.xpm"),
             QPixmap(":/outline/bullet-leaf.xpm"),      QPixmap(":/outline/note-marker.xpm"),
             QPixmap(":/outline/drawing-marker.xpm")};
@@ -50,8 +50,8 @@ void COutlineRenderer::DrawImage(QPainter& painter, int index, TCell cell, int r
     painter.restore();
 }
 
-void COutlineRenderer::PaintRow(QPainter& painter, CTreeNode* item, int32_t line, int y,
-                                int width, int xOffset) {
+void COutlineRenderer::PaintRow(QPainter& painter, CTreeNode* item, int32_t line, int y, int width,
+                                int xOffset) {
     const TLineMetrics& metrics = m_layout.Metrics();
     const CColumnLayout& columns = m_layout.Columns();
     const COutlineItem& it = item->GetItem();
@@ -84,15 +84,15 @@ void COutlineRenderer::PaintRow(QPainter& painter, CTreeNode* item, int32_t line
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(m_layout.Font().GetTabWidth());
     const int x = columns.TextX(level) - xOffset;
-    const int right = columns.TextRight(COutlineLayout::HasNote(item),
-                                        COutlineLayout::HasDrawing(item)) - xOffset;
-    painter.drawText(QRectF(x, textTop, std::max(right - x, 1) + metrics.aveCharWidth * 4,
-                            metrics.textHeight),
-                     ToQString(bytes, length), option);
+    const int right =
+        columns.TextRight(COutlineLayout::HasNote(item), COutlineLayout::HasDrawing(item)) -
+        xOffset;
+    painter.drawText(
+        QRectF(x, textTop, std::max(right - x, 1) + metrics.aveCharWidth * 4, metrics.textHeight),
+        ToQString(bytes, length), option);
 }
 
-int COutlineRenderer::Paint(QPainter& painter, TLinePos top, int width, int height,
-                            int xOffset) {
+int COutlineRenderer::Paint(QPainter& painter, TLinePos top, int width, int height, int xOffset) {
     painter.setFont(m_layout.Font().GetFont());
     const int lineHeight = m_layout.Metrics().lineHeight;
     int y = 0;

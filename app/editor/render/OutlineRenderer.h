@@ -36,8 +36,7 @@ public:
     // line gets the background. Returns the number of display lines painted.
     int Paint(QPainter& painter, TLinePos top, int width, int height, int xOffset);
     // One display line of an item with its row's top at y.
-    void PaintRow(QPainter& painter, CTreeNode* item, int32_t line, int y, int width,
-                  int xOffset);
+    void PaintRow(QPainter& painter, CTreeNode* item, int32_t line, int y, int width, int xOffset);
 
     // The image for an index (from the program's resources).
     static const QPixmap& Image(int index);

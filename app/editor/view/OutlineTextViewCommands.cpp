@@ -105,8 +105,8 @@ void COutlineTextView::SettleAfterVisibilityChange() {
         CreateItemInGroup();
     if (m_caret.item == nullptr || !index.Contains(m_caret.item)) {
         // The end of the nearest visible item before the caret's.
-        CTreeNode* to = m_caret.item != nullptr ? walker.NearestVisibleBefore(m_caret.item)
-                                                : nullptr;
+        CTreeNode* to =
+            m_caret.item != nullptr ? walker.NearestVisibleBefore(m_caret.item) : nullptr;
         if (to != nullptr && index.Contains(to))
             m_caret = {to, m_layout.EnsureWrapped(to) - 1};
         else

@@ -201,9 +201,8 @@ void COutlineTextView::SaveViewState() {
         db->SetSelectedIndex(static_cast<uint32_t>(std::max<int64_t>(CaretLine(), 0)));
         db->SetTopIndex(static_cast<uint32_t>(std::max<int64_t>(TopLine(), 0)));
         db->SetShowCheckedItems(static_cast<uint8_t>(m_checkboxMode - kCmdShowCheckboxes));
-        db->SetShowHeadingsMode(
-            static_cast<uint8_t>(m_showAll ? CPrivateOutlineHeader::kShowAllHeadings
-                                           : m_headingLevel));
+        db->SetShowHeadingsMode(static_cast<uint8_t>(
+            m_showAll ? CPrivateOutlineHeader::kShowAllHeadings : m_headingLevel));
     } catch (CException* e) {
         CException::Delete(e); // the view state is a convenience; the items still save
     }
