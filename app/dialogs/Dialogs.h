@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class CPreferences;
+
 namespace kv_ui {
 
 // A file dialog's question. Filters are (label, extension without dot).
@@ -32,6 +34,10 @@ public:
     virtual std::optional<std::string> ChooseFile(const SFileRequest& request) = 0;
     // The index of the button pressed, or -1 when the dialog was closed.
     virtual int Choose(const SChoiceRequest& request) = 0;
+    // The Preferences dialog on `record`, a copy the caller owns; the
+    // "Save new outlines in:" choice only in palm mode. True when confirmed
+    // (the copy then holds the choices); false leaves the copy as it was.
+    virtual bool EditPreferences(CPreferences& record, bool palmMode) = 0;
 };
 
 // The installed factory. Without one, every dialog is cancelled (the file
