@@ -26,6 +26,8 @@ void CDialogRecorder::Clear() {
     m_choices.clear();
     m_preferencesRequests.clear();
     m_preferences.clear();
+    m_lineNumbersRequests.clear();
+    m_lineNumbers.clear();
     m_unscripted = 0;
 }
 
@@ -73,6 +75,20 @@ bool CDialogRecorder::EditPreferences(CPreferences& record, bool palmMode) {
     const std::function<bool(CPreferences&)> edit = std::move(m_preferences.front());
     m_preferences.pop_front();
     return edit(record);
+}
+
+bool CDialogRecorder::EditLineNumbers(SLineNumbers& numbers) {
+    m_lineNumbersRequests.push_back(numbers);
+    if (m_lineNumbers.empty()) {
+        ++m_unscripted;
+        return false;
+    }
+    const std::optional<SLineNumbers> answer = m_lineNumbers.front();
+    m_lineNumbers.pop_front();
+    if (!answer)
+        return false;
+    numbers = *answer;
+    return true;
 }
 
 }  // namespace kv_ui

@@ -39,17 +39,23 @@ public:
     void AnswerPreferences(std::function<bool(CPreferences&)> edit) {
         m_preferences.push_back(std::move(edit));
     }
+    // The numbering chosen in the line numbering dialog; nothing: cancelled.
+    void AnswerLineNumbers(std::optional<SLineNumbers> numbers) {
+        m_lineNumbers.push_back(numbers);
+    }
 
     const std::vector<SMessage>& Messages() const { return m_messages; }
     const std::vector<SFileRequest>& FileRequests() const { return m_fileRequests; }
     const std::vector<SChoiceRequest>& ChoiceRequests() const { return m_choiceRequests; }
     // How often the Preferences dialog was opened, and whether in palm mode.
     const std::vector<bool>& PreferencesRequests() const { return m_preferencesRequests; }
+    const std::vector<SLineNumbers>& LineNumbersRequests() const { return m_lineNumbersRequests; }
     std::vector<std::string> Texts() const;
     int Unscripted() const { return m_unscripted; }
     // True when every scripted answer was used.
     bool AllAnswered() const {
-        return m_answers.empty() && m_files.empty() && m_choices.empty() && m_preferences.empty();
+        return m_answers.empty() && m_files.empty() && m_choices.empty() && m_preferences.empty() &&
+               m_lineNumbers.empty();
     }
     void Clear();
 
@@ -57,6 +63,7 @@ public:
     std::optional<std::string> ChooseFile(const SFileRequest& request) override;
     int Choose(const SChoiceRequest& request) override;
     bool EditPreferences(CPreferences& record, bool palmMode) override;
+    bool EditLineNumbers(SLineNumbers& numbers) override;
 
 private:
     IMessageSink* m_oldSink;
@@ -69,6 +76,8 @@ private:
     std::deque<int> m_choices;
     std::vector<bool> m_preferencesRequests;
     std::deque<std::function<bool(CPreferences&)>> m_preferences;
+    std::vector<SLineNumbers> m_lineNumbersRequests;
+    std::deque<std::optional<SLineNumbers>> m_lineNumbers;
     int m_unscripted = 0;
 };
 

@@ -30,6 +30,10 @@ public:
         CQuietScope quiet;
         return Current().EditPreferences(record, palmMode);
     }
+    bool EditLineNumbers(SLineNumbers& numbers) override {
+        CQuietScope quiet;
+        return Current().EditLineNumbers(numbers);
+    }
     static IDialogFactory& Current() { return g_factory ? *g_factory : g_cancelling; }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +27,14 @@ struct SChoiceRequest {
     std::vector<std::string> buttons;
 };
 
+// The line numbering dialog's question and answer: one scheme code per
+// indent level 0..9 and the divider character (0: none).
+struct SLineNumbers {
+    std::array<uint8_t, 10> schemes{};
+    char divider = 0;
+    bool operator==(const SLineNumbers&) const = default;
+};
+
 // Makes and runs the modal dialogs the models need. The program installs one
 // over Qt Widgets; tests install CDialogRecorder.
 class IDialogFactory {
@@ -37,7 +47,19 @@ public:
     // The Preferences dialog on `record`, a copy the caller owns; the
     // "Save new outlines in:" choice only in palm mode. True when confirmed
     // (the copy then holds the choices); false leaves the copy as it was.
-    virtual bool EditPreferences(CPreferences& record, bool palmMode) = 0;
+    // A factory that has no such dialog cancels.
+    virtual bool EditPreferences(CPreferences& record, bool palmMode) {
+        (void)record;
+        (void)palmMode;
+        return false;
+    }
+    // The line numbering dialog over a copy of `numbers`: true with `numbers`
+    // as chosen on OK; false, `numbers` untouched, when cancelled. A factory
+    // that has no such dialog cancels.
+    virtual bool EditLineNumbers(SLineNumbers& numbers) {
+        (void)numbers;
+        return false;
+    }
 };
 
 // The installed factory. Without one, every dialog is cancelled (the file

@@ -1,5 +1,6 @@
 #include "QtDialogFactory.h"
 
+#include "LineNrsDlg.h"
 #include "PreferencesDlg.h"
 
 #include <QDir>
@@ -56,6 +57,15 @@ int CQtDialogFactory::Choose(const SChoiceRequest& request) {
 bool CQtDialogFactory::EditPreferences(CPreferences& record, bool palmMode) {
     CPreferencesDlg dialog(record, palmMode, m_parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool CQtDialogFactory::EditLineNumbers(SLineNumbers& numbers) {
+    CLineNrsDlg dialog(numbers.schemes, numbers.divider, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    numbers.schemes = dialog.GetSchemes();
+    numbers.divider = dialog.GetDivider();
+    return true;
 }
 
 }  // namespace kv_ui

@@ -16,6 +16,8 @@ public:
     std::optional<std::string> ChooseFile(const SFileRequest& request) override;
     int Choose(const SChoiceRequest& request) override;
     bool EditPreferences(CPreferences& record, bool palmMode) override;
+    // The "Line numbers" dialog (CLineNrsDlg).
+    bool EditLineNumbers(SLineNumbers& numbers) override;
 
 private:
     QWidget* m_parent;
