@@ -212,7 +212,7 @@ public:
     // dropped on itself at another level is indented or outdented. The item
     // or its copy, with its ancestors expanded; null when nothing happened
     // (a place inside its own subtree, or one that would take its subtree
-    // past level 9).
+    // past level 9). An item of another outline is only copied.
     CTreeNode* MoveOrCopyItems(int placement, int level, CTreeNode* target, CTreeNode* item,
                                bool copy);
     // Inserts a block that came from elsewhere at the place the placement,

@@ -66,8 +66,12 @@ void COutlineMan::FindPlace(int placement, int level, CTreeNode* target, CTreeNo
 
 CTreeNode* COutlineMan::MoveOrCopyItems(int placement, int level, CTreeNode* target,
                                         CTreeNode* item, bool copy) {
-    if (item == nullptr || !m_database || !m_undo || !m_tree.IsInTree(item) ||
+    if (item == nullptr || !m_database || !m_undo ||
         (target != nullptr && !m_tree.IsInTree(target)))
+        return nullptr;
+    // An item of another outline can only be copied here (Copy to Filing
+    // Cabinet).
+    if (!m_tree.IsInTree(item) && !copy)
         return nullptr;
     COutlineItem& it = item->GetItem();
     if (placement == kPlaceRelative && target == item) {

@@ -31,7 +31,7 @@ protected:
     static CTreeNode* Find(COutlineMan& man, const std::string& text) {
         for (CTreeNode* n = man.GetTree().GetRoot()->GetFirstChild(); n != nullptr;
              n = man.GetWalker().NextPreorder(n))
-            if (text == n->GetItem().Text().GetText())
+            if (text == std::string(n->GetItem().Text().GetText()))
                 return n;
         return nullptr;
     }
@@ -254,8 +254,9 @@ TEST_F(OutlineBlockTest, TwoPastedLinesSplitTheItemAndTheRestMovesToTheNewItem) 
         EXPECT_EQ(item->GetItem().Text().GetText(), c.caretText) << c.text;
         EXPECT_EQ(pos, c.caret) << c.text;
         // New items are new to the handheld; one undo takes the paste back.
-        if (!c.singleNode && c.text.find('\n') != std::string::npos)
+        if (!c.singleNode && c.text.find('\n') != std::string::npos) {
             EXPECT_EQ(item->GetItem().m_id, 0u);
+        }
         ASSERT_TRUE(Undo());
         EXPECT_EQ(TreeState(m_man), before) << c.text;
         m_man.Close();

@@ -37,7 +37,7 @@ protected:
         if (text.empty())
             return nullptr;
         for (CTreeNode* n = Node(0); n != nullptr; n = m_man.GetWalker().NextPreorder(n))
-            if (text == n->GetItem().Text().GetText())
+            if (text == std::string(n->GetItem().Text().GetText()))
                 return n;
         return nullptr;
     }
@@ -161,6 +161,19 @@ TEST_F(OutlineDropTest, MovingOrCopyingAnItemLandsWhereThePlacementSaysAndUndoes
     }
 }
 
+TEST_F(OutlineDropTest, AnItemOfAnotherOutlineIsCopiedToTheEndNeverMoved) {
+    OpenSample();
+    COutlineMan cabinet;
+    cabinet.Create(true);
+    CTreeNode* copy = cabinet.MoveOrCopyItems(kEnd, 0, nullptr, Item("a"), true);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(kv_test::TreeState(cabinet).size(), 5u);
+    EXPECT_EQ(copy->GetItem().m_level, 0);
+    EXPECT_EQ(copy->GetItem().m_id, 0u);
+    EXPECT_EQ(cabinet.MoveOrCopyItems(kEnd, 0, nullptr, Item("e"), false), nullptr);
+    EXPECT_EQ(Shape(), "0x 0a 1b 2c 1d 0e 0f");
+}
+
 TEST_F(OutlineDropTest, AMoveThatWouldTakeASubtreePastLevelNineIsRefused) {
     std::vector<FixtureRow> rows = {{0, "deep", 1}};
     for (int level = 0; level <= 8; ++level)
@@ -212,8 +225,9 @@ TEST_F(OutlineDropTest, CheckDropRefusesTheDraggedSubtreeAndAdjustsLevels) {
                                              nullptr);
         const std::string what = c.dragged + " to " + c.target + " level " + std::to_string(c.level);
         EXPECT_EQ(allowed, c.allowed) << what;
-        if (allowed)
+        if (allowed) {
             EXPECT_EQ(level, c.adjusted) << what;
+        }
     }
     // A dragged range: its items and whatever lies below them are no place.
     const COutlineMan::NodeList range = Range("b", "d");
