@@ -251,7 +251,7 @@ TEST_F(OutlineBlockTest, TwoPastedLinesSplitTheItemAndTheRestMovesToTheNewItem) 
         TextPos pos{5, 0};
         ASSERT_TRUE(Op(kOpPaste, [&] { return m_man.PasteText(item, pos, c.text); }));
         EXPECT_EQ(Shape(), c.shape) << c.text;
-        EXPECT_EQ(item->GetItem().Text().GetText(), c.caretText) << c.text;
+        EXPECT_EQ(std::string(item->GetItem().Text().GetText()), c.caretText) << c.text;
         EXPECT_EQ(pos, c.caret) << c.text;
         // New items are new to the handheld; one undo takes the paste back.
         if (!c.singleNode && c.text.find('\n') != std::string::npos) {
