@@ -13,6 +13,7 @@ enum ProgramStringId : unsigned {
     kStrEnterValidFileName = 173,
     kStrUnknownDatabaseError = 192,
     kStrCannotJoinWithSubItems = 230,
+    kStrSelectLineNumbersScheme = 256,
     kStrUndoMenuNamed = 8615,
     kStrRedoMenuNamed = 8616,
     kStrUndoMenu = 8617,
