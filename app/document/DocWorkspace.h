@@ -34,8 +34,9 @@ public:
     // Backup folder beside Handheld Outlines); empty for none.
     virtual std::string ReservedFolder(const std::string& folder) const = 0;
 
-    // Whether the current user's category list holds `category` (byte for
-    // byte). Without an active user every category counts as known.
+    // Whether the category lists offer `category` (byte for byte): the
+    // user's own categories and those of desktop outlines that the user's
+    // list lacks. Without an active user every category counts as known.
     virtual bool IsKnownCategory(const std::string& category) const = 0;
     enum class EAdmit { Known, Added, Full };
     // Before a handheld outline is written its category must be one of the

@@ -1,5 +1,7 @@
 #include "OutlineDocTemplate.h"
 
+#include "kv_fileio/FileSystem.h"
+
 #include <algorithm>
 #include <string>
 #include <sys/stat.h>
@@ -150,7 +152,7 @@ bool COutlineDocTemplate::RestoreOpenFiles(kv_gen::CAppRegistry& settings) {
     // Each open goes in front, so the list is opened back to front.
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
         struct stat status {};
-        if (::stat(it->c_str(), &status) == 0)
+        if (kv_gen::CFileSystem::Current().Stat(it->c_str(), &status) == 0)
             OpenDocumentFile(*it);
     }
     return !paths.empty();

@@ -44,14 +44,19 @@ std::string CUserDocWorkspace::ReservedFolder(const std::string& folder) const {
 }
 
 bool CUserDocWorkspace::IsKnownCategory(const std::string& category) const {
+    // The category lists show the user's categories and, below them, those
+    // of desktop outlines that the user's list lacks.
     CUser* user = ActiveUser();
     return user == nullptr || category.empty() ||
-           user->GetCategoryDb()->FindCategory(category.c_str()) != nullptr;
+           user->GetCategoryDb()->FindCategory(category.c_str()) != nullptr ||
+           m_users.GetCategoryNames().Find(category.c_str()) != nullptr;
 }
 
 IDocWorkspace::EAdmit CUserDocWorkspace::AdmitCategory(const std::string& category) {
+    // Only the user's own list counts for the handheld.
     CUser* user = ActiveUser();
-    if (IsKnownCategory(category))
+    if (user == nullptr || category.empty() ||
+        user->GetCategoryDb()->FindCategory(category.c_str()) != nullptr)
         return EAdmit::Known;
     if (!user->GetRootList().AdmitHandheldCategory(*user->GetCategoryDb(), category,
                                                    &m_users.GetCategoryNames()))

@@ -128,6 +128,17 @@ TEST_F(OutlineDocUsersTest, OpeningAnUnknownCategoryShowsUnfiledAndTheSaveAddsIt
     ASSERT_FALSE(changes.empty());
     EXPECT_TRUE(changes.back().categoriesChanged);
     EXPECT_EQ(ReadHeaders(Handheld("secret.kvo")).items, std::vector<std::string>{"ba"});
+
+    // A desktop outline's category that the handheld lacks is offered below
+    // the user's own: shown as it is, and saving it adds nothing.
+    MakeOutline(Desktop() + "/garden.kvo", TOutline("Garden", "Plants", false, {"rose"}));
+    ASSERT_TRUE(users->SetCurrentUser(ann));
+    COutlineDoc* garden = docs.OpenDocumentFile(Desktop() + "/garden.kvo");
+    ASSERT_NE(garden, nullptr);
+    EXPECT_EQ(garden->GetShownCategory(), "Plants");
+    Type(*garden, "red ");
+    ASSERT_TRUE(garden->Save());
+    EXPECT_FALSE(Knows("Plants"));
     EXPECT_TRUE(recorder.Messages().empty());
 }
 
