@@ -24,6 +24,8 @@ void CDialogRecorder::Clear() {
     m_answers.clear();
     m_files.clear();
     m_choices.clear();
+    m_lineNumbersRequests.clear();
+    m_lineNumbers.clear();
     m_unscripted = 0;
 }
 
@@ -60,6 +62,20 @@ int CDialogRecorder::Choose(const SChoiceRequest& request) {
     const int index = m_choices.front();
     m_choices.pop_front();
     return index;
+}
+
+bool CDialogRecorder::EditLineNumbers(SLineNumbers& numbers) {
+    m_lineNumbersRequests.push_back(numbers);
+    if (m_lineNumbers.empty()) {
+        ++m_unscripted;
+        return false;
+    }
+    const std::optional<SLineNumbers> answer = m_lineNumbers.front();
+    m_lineNumbers.pop_front();
+    if (!answer)
+        return false;
+    numbers = *answer;
+    return true;
 }
 
 }  // namespace kv_ui

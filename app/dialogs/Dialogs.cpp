@@ -25,6 +25,10 @@ public:
         CQuietScope quiet;
         return Current().Choose(request);
     }
+    bool EditLineNumbers(SLineNumbers& numbers) override {
+        CQuietScope quiet;
+        return Current().EditLineNumbers(numbers);
+    }
     static IDialogFactory& Current() { return g_factory ? *g_factory : g_cancelling; }
 };
 

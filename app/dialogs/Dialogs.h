@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,14 @@ struct SChoiceRequest {
     std::vector<std::string> buttons;
 };
 
+// The line numbering dialog's question and answer: one scheme code per
+// indent level 0..9 and the divider character (0: none).
+struct SLineNumbers {
+    std::array<uint8_t, 10> schemes{};
+    char divider = 0;
+    bool operator==(const SLineNumbers&) const = default;
+};
+
 // Makes and runs the modal dialogs the models need. The program installs one
 // over Qt Widgets; tests install CDialogRecorder.
 class IDialogFactory {
@@ -32,6 +42,13 @@ public:
     virtual std::optional<std::string> ChooseFile(const SFileRequest& request) = 0;
     // The index of the button pressed, or -1 when the dialog was closed.
     virtual int Choose(const SChoiceRequest& request) = 0;
+    // The line numbering dialog over a copy of `numbers`: true with `numbers`
+    // as chosen on OK; false, `numbers` untouched, when cancelled. A factory
+    // that has no such dialog cancels.
+    virtual bool EditLineNumbers(SLineNumbers& numbers) {
+        (void)numbers;
+        return false;
+    }
 };
 
 // The installed factory. Without one, every dialog is cancelled (the file

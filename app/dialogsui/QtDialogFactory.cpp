@@ -1,5 +1,7 @@
 #include "QtDialogFactory.h"
 
+#include "LineNrsDlg.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -49,6 +51,15 @@ int CQtDialogFactory::Choose(const SChoiceRequest& request) {
         if (box.clickedButton() == buttons[i])
             return static_cast<int>(i);
     return -1;
+}
+
+bool CQtDialogFactory::EditLineNumbers(SLineNumbers& numbers) {
+    CLineNrsDlg dialog(numbers.schemes, numbers.divider, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    numbers.schemes = dialog.GetSchemes();
+    numbers.divider = dialog.GetDivider();
+    return true;
 }
 
 }  // namespace kv_ui

@@ -15,6 +15,8 @@ public:
     void SetParent(QWidget* parent) { m_parent = parent; }
     std::optional<std::string> ChooseFile(const SFileRequest& request) override;
     int Choose(const SChoiceRequest& request) override;
+    // The "Line numbers" dialog (CLineNrsDlg).
+    bool EditLineNumbers(SLineNumbers& numbers) override;
 
 private:
     QWidget* m_parent;

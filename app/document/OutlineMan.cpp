@@ -204,6 +204,11 @@ void COutlineMan::SetNumberingDivider(char divider) {
         m_database->setNumberingDivider(static_cast<uint16_t>(byte * 256 + byte));
 }
 
+char COutlineMan::GetNumberingDivider() const {
+    const uint16_t stored = m_database ? m_database->getNumberingDivider() : 0;
+    return static_cast<char>(static_cast<unsigned char>(stored >> 8));
+}
+
 bool COutlineMan::ValidateNumbering(kv_gen::CSharedHeader::Numbering& numbering) {
     bool valid = true;
     for (uint8_t& scheme : numbering) {

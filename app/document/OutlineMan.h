@@ -89,6 +89,8 @@ public:
     kv_gen::CSharedHeader::Numbering GetNumbering() const;
     void SetNumbering(const kv_gen::CSharedHeader::Numbering& numbering);
     void SetNumberingDivider(char divider);
+    // The divider character: the high byte of the stored value (0: none).
+    char GetNumberingDivider() const;
     // Sets every byte above 6 to 0; false when any was changed.
     static bool ValidateNumbering(kv_gen::CSharedHeader::Numbering& numbering);
     // Every child of the node (of the root for null) is checked; true when

@@ -14,6 +14,7 @@ enum ProgramStringId : unsigned {
     kStrCategoriesFullForSave = 177,
     kStrUnknownDatabaseError = 192,
     kStrCannotJoinWithSubItems = 230,
+    kStrSelectLineNumbersScheme = 256,
     kStrUndoMenuNamed = 8615,
     kStrRedoMenuNamed = 8616,
     kStrUndoMenu = 8617,

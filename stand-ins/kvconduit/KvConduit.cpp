@@ -1,13 +1,16 @@
 // kvconduit: plays the HotSync conduit's side of the hand-over.
 //
-//   kvconduit [--wait-ms N] [--mark-synchronized FILE]... [--category FILE NAME]...
+//   kvconduit [--wait-ms N] [--event-wait-ms N] [--mark-synchronized FILE]...
+//             [--category FILE NAME]...
 //
 // Calls InitConduitInstance and prints "InitConduitInstance: <result>". With
 // result 1 it changes the outline files as a synchronisation would (marks
 // them synchronised and unchanged, or files them under another category),
 // printing one line per file, waits N milliseconds, then calls
 // ExitConduitInstance and prints "ExitConduitInstance". With result 0 it
-// leaves every file alone and exits at once.
+// leaves every file alone and exits at once. --event-wait-ms shortens the
+// wait for the program to hand its files over (30000 ms), so that tests of a
+// program that never does need not wait that long.
 //
 // Exit status: 0 hand-over done, 1 refused, 2 bad arguments, 3 a file could
 // not be changed.
@@ -58,8 +61,8 @@ bool Apply(const Change& change) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: kvconduit [--wait-ms N] [--mark-synchronized FILE]... "
-                         "[--category FILE NAME]...\n");
+    std::fprintf(stderr, "usage: kvconduit [--wait-ms N] [--event-wait-ms N] "
+                         "[--mark-synchronized FILE]... [--category FILE NAME]...\n");
     return 2;
 }
 
@@ -67,6 +70,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     unsigned long waitMs = 0;
+    unsigned long eventWaitMs = 0;
     std::vector<Change> changes;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -74,6 +78,11 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             waitMs = std::strtoul(argv[++i], &end, 10);
             if (end == nullptr || *end != 0)
+                return Usage();
+        } else if (arg == "--event-wait-ms" && i + 1 < argc) {
+            char* end = nullptr;
+            eventWaitMs = std::strtoul(argv[++i], &end, 10);
+            if (end == nullptr || *end != 0 || eventWaitMs == 0 || eventWaitMs > 600000)
                 return Usage();
         } else if (arg == "--mark-synchronized" && i + 1 < argc) {
             changes.push_back({argv[++i], true, {}});
@@ -85,6 +94,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (eventWaitMs != 0) {
+        kv_gen::COneAppInstance::TTimeouts timeouts;
+        timeouts.eventWaitMs = static_cast<unsigned>(eventWaitMs);
+        kv_gen::COneAppInstance::SetTimeoutsForTesting(&timeouts);
+    }
     kv_gen::COneAppInstance instance;
     int granted = instance.InitConduitInstance();
     std::printf("InitConduitInstance: %d\n", granted);
