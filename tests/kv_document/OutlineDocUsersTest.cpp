@@ -164,6 +164,25 @@ TEST_F(OutlineDocUsersTest, AFullCategoryListStopsTheSaveWithTheMessageAndKeepsE
     EXPECT_EQ(recorder.Messages().size(), 1u);
 }
 
+TEST_F(OutlineDocUsersTest, TemplatesInAnyCaseAreNeitherCheckedNorCounted) {
+    FillCategories();
+    MakeOutline(Handheld("Form.KVT"), TOutline("Form", "Overflow", false, {"f"}));
+    COutlineDoc* form = docs.OpenDocumentFile(Handheld("Form.KVT"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->IsTemplate());
+    Type(*form, "g");
+    ASSERT_TRUE(form->Save());
+    EXPECT_EQ(form->GetPathName(), Handheld("Form.KVT"));
+    EXPECT_FALSE(Knows("Overflow"));
+    EXPECT_TRUE(recorder.Messages().empty());
+    // Retitled, it follows its title with the template extension.
+    form->SetOutlineTitle("Letter");
+    ASSERT_TRUE(form->Save());
+    EXPECT_EQ(form->GetPathName(), Handheld("Letter.kvt"));
+    EXPECT_EQ(kv_workspace_test::Listed(ann->GetRootList(), kHandheldTemplates),
+              std::vector<std::string>{"Letter.kvt"});
+}
+
 TEST_F(OutlineDocUsersTest, AConflictOpensReadOnlyAndSavingAsElsewhereFreesIt) {
     fs::create_directories(Handheld("Conflicts"));
     MakeOutline(Handheld("Conflicts/both.kvo"), TOutline("Both", "Unfiled", false, {"x"}));
