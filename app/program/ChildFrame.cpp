@@ -4,6 +4,7 @@
 #include "CommandIds.h"
 #include "DocTitleBar.h"
 #include "OutlineDoc.h"
+#include "OutlineTextView.h"
 #include "TextConvert.h"
 #include "ViewFactory.h"
 
@@ -116,6 +117,11 @@ void CChildFrame::ConfigureTitleBar(const QStringList& categories, const QString
     }
 }
 
+void CChildFrame::SaveViewState() {
+    if (auto* view = dynamic_cast<COutlineTextView*>(m_view))
+        view->SaveViewState();
+}
+
 void CChildFrame::DetachDocument() {
     m_doc = nullptr;
     if (QWidget* body = widget()) {
@@ -164,6 +170,8 @@ bool CDocumentCommands::OnCommand(int id) {
     if (doc == nullptr)
         return false;
     bool saved = false;
+    if (id == kv_cmd::kFileSave || id == kv_cmd::kFileSaveAs)
+        m_frame.SaveViewState();
     switch (id) {
     case kv_cmd::kFileSave:
         saved = doc->Save();

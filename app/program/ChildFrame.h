@@ -46,6 +46,9 @@ public:
     // (`categories` and the Unfiled name), read-only and template rules.
     void ConfigureTitleBar(const QStringList& categories, const QString& unfiled);
 
+    // The view's caret, top line and modes go into the outline's header;
+    // called before every save and close.
+    void SaveViewState();
     // Closes without asking: the document is already saved or given up.
     void CloseWithoutAsking();
     // Drops the view and the bar at once (the document is about to go).

@@ -198,6 +198,7 @@ bool CMainFrame::CloseDocumentWindow(CChildFrame& frame) {
     COutlineDoc* doc = frame.Document();
     if (doc == nullptr)
         return true;
+    frame.SaveViewState();
     if (!doc->SaveModified())
         return false;
     frame.DetachDocument();
@@ -208,6 +209,9 @@ bool CMainFrame::CloseDocumentWindow(CChildFrame& frame) {
 
 bool CMainFrame::CloseAllDocuments(bool ask) {
     COutlineDocTemplate& docs = m_app.Template();
+    for (QMdiSubWindow* window : m_mdi->subWindowList())
+        if (auto* frame = qobject_cast<CChildFrame*>(window))
+            frame->SaveViewState();
     if (ask) {
         for (const auto& doc : docs.GetDocuments())
             if (!doc->IsFilingCabinet() && !doc->SaveModified())
@@ -231,6 +235,9 @@ bool CMainFrame::CloseAllDocuments(bool ask) {
 
 bool CMainFrame::SaveAllModified() {
     bool all = true;
+    for (QMdiSubWindow* window : m_mdi->subWindowList())
+        if (auto* frame = qobject_cast<CChildFrame*>(window))
+            frame->SaveViewState();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (const auto& doc : m_app.Template().GetDocuments()) {
         if (!doc->IsModified())

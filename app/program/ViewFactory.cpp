@@ -1,7 +1,7 @@
 #include "ViewFactory.h"
 
-#include "OutlinePreview.h"
+#include "KelvView.h"
 
 QWidget* CreateOutlineView(COutlineDoc& doc, QWidget* parent) {
-    return new COutlinePreview(doc, parent);
+    return new CKelvView(doc, parent);
 }

@@ -447,8 +447,8 @@ void CVorlathApp::OnImportWord() {
     kv_ui::SFileRequest request;
     request.caption = "Import MS Word Document";
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    request.folder = documents.isEmpty() ? std::string(m_preferences.path.c_str())
-                                         : documents.toStdString();
+    request.folder =
+        documents.isEmpty() ? std::string(m_preferences.path.c_str()) : documents.toStdString();
     // Strings 61191 and 61192: the engine reads .docx files.
     request.filters = {{"Word documents (*.docx)", "docx"}};
     const std::optional<std::string> chosen = kv_ui::CDialogs::Get().ChooseFile(request);

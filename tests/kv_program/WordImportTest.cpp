@@ -35,9 +35,10 @@ TEST_F(ProgramTest, ImportWordAsksForDocxFilesAndGivesAnUnsavedOutline) {
 
     recorder.AnswerFile(dir / "Trip notes.docx");
     EXPECT_TRUE(Frame().Router().Execute(kv_cmd::kImportWord));
-    ASSERT_EQ(Docs().GetDocuments().size() - (app->Users()->GetCurrentUser() ? 1u : 0u), 1u);
+    ASSERT_EQ(OpenPaths().size(), 1u);
     COutlineDoc* doc = Docs().GetDocuments().front().get();
-    EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"0:Plan", "0:Budget"}));
+    // The export's first paragraph is the outline's title; the import keeps it.
+    EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"0:Source", "0:Plan", "0:Budget"}));
     EXPECT_EQ(doc->GetOutlineTitle(), "Trip notes");
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(doc->GetPathName().empty());

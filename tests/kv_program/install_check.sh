@@ -23,7 +23,7 @@ for icon in apps/kelvora mimetypes/application-x-kelvora-outline mimetypes/appli
 done
 mime="$prefix/share/mime"
 [ -f "$mime/packages/kelvora.xml" ] || fail "no MIME package"
-update-mime-database "$mime" 2>&1 | (grep -v '^$' || true)
+update-mime-database "$mime" >/dev/null 2>&1
 grep -q 'application/x-kelvora-outline:\*\.kvo' "$mime/globs2" || fail "no glob for .kvo"
 grep -q 'application/x-kelvora-template:\*\.kvt' "$mime/globs2" || fail "no glob for .kvt"
 # The compiled magic holds the four bytes, little-endian 0x12345678.
