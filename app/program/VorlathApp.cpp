@@ -48,6 +48,9 @@ constexpr const char* kAboutText = "Kelvora Desktop\nAn outliner for the desktop
 constexpr const char* kUsersFailedText =
     "The users could not be activated: %1\nKelvora goes on without a current user; open "
     "outlines stay open and can be saved.";
+constexpr const char* kNoUserText =
+    "Kelvora goes on without a current user: open outlines stay open and can be saved, and "
+    "outline files can still be opened.";
 constexpr const char* kRecoveryWrittenText =
     "Kelvora met an unexpected error (%1). Copies of the modified outlines were written to %2 "
     "and the program goes on; save your work.";
@@ -378,13 +381,10 @@ bool CVorlathApp::AskYesNo(const std::string& text) {
 }
 
 void CVorlathApp::Quit() {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_mainFrame)
-                m_mainFrame->close();
-        },
-        Qt::QueuedConnection);
+    // The users layer asks to end when a user's folders or categories cannot
+    // be made. Ending would close open outlines without their questions:
+    // the program says so and stays up without a current user instead.
+    CMessages::Show(kNoUserText, EButtons::Ok, EIcon::Warning);
 }
 
 CFilingCabinetDoc* CVorlathApp::FindOpenDocument(const std::string& path) {

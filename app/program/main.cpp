@@ -22,7 +22,6 @@ int main(int argc, char** argv) {
     // The icons live in the program library's resources.
     Q_INIT_RESOURCE(kelvora);
     QApplication::setApplicationName("Kelvora");
-    QApplication::setApplicationDisplayName("Kelvora");
     QApplication::setDesktopFileName("kelvora");
     QApplication::setWindowIcon(QIcon(":/kelvora/kelvora.png"));
 

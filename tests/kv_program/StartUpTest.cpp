@@ -154,3 +154,30 @@ TEST_F(ProgramTest, AHandOverSavesClosesHoldsCommandsAndReopensInOrder) {
 
 } // namespace
 } // namespace kv_program_test
+
+namespace kv_program_test {
+namespace {
+
+TEST_F(ProgramTest, AUserThatCannotBeActivatedLeavesTheProgramUpWithItsOutlines) {
+    // The desktop folder lies under a plain file: no user folder can be made.
+    const std::string blocker = dir.Put("blocker", "x");
+    {
+        kv_gen::CAppRegistry registry;
+        registry.SetRegistryKey(kCompanyName, kApplicationName);
+        registry.OpenSection(kPreferencesSection);
+        registry.WriteString("Path", (blocker + "/desk").c_str());
+        registry.CloseSection();
+    }
+    const std::string trip = MakeOutline(dir / "Trip.kvo", "Trip");
+    ASSERT_TRUE(Start({"Trip.kvo"}));
+    EXPECT_FALSE(recorder.Messages().empty());
+    EXPECT_NE(recorder.Texts().back().find("goes on without a current user"), std::string::npos);
+    EXPECT_EQ(OpenPaths(), std::vector<std::string>{trip});
+    EXPECT_TRUE(Frame().isVisible() || Frame().isMaximized());
+    // Still at work: a new outline, and the question before closing it.
+    EXPECT_TRUE(Frame().Router().Execute(kv_cmd::kFileNew));
+    EXPECT_EQ(Frame().MdiArea()->subWindowList().size(), 2);
+}
+
+} // namespace
+} // namespace kv_program_test

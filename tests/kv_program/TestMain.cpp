@@ -6,6 +6,9 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Widget tests need no screen, also when the suite is only listed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     CGuardedApplication app(argc, argv);
     Q_INIT_RESOURCE(kelvora);
     return RUN_ALL_TESTS();
