@@ -399,4 +399,26 @@ TEST_F(OutlineDocTest, TitlesAreWindows1252AndFileNamesUtf8) {
     EXPECT_EQ(recorder.FileRequests().back().fileName, "Caf\xC3\xA9 \xE2\x82\xAC");
 }
 
+TEST_F(OutlineDocTest, ANameThatExistsAsksTheDesignedQuestionBeforeItIsReplaced) {
+    // Numbering skips names that files hold; a link whose file is gone
+    // still holds its name, and only the user may replace it.
+    fs::create_symlink(dir / "gone.kvo", dir / "Winter.kvo");
+    COutlineDoc* doc = docs.NewDocument();
+    doc->SetOutlineTitle("Winter");
+    Type(*doc, "snow");
+    recorder.AnswerMessage(EAnswer::No);
+    EXPECT_FALSE(doc->Save());
+    EXPECT_EQ(recorder.Texts(), std::vector<std::string>{"The file name " + dir / "Winter.kvo" +
+                                                         " already exists. Overwrite the existing file?"});
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->GetPathName().empty());
+    EXPECT_TRUE(fs::is_symlink(dir / "Winter.kvo"));
+
+    recorder.AnswerMessage(EAnswer::Yes);
+    ASSERT_TRUE(doc->Save());
+    EXPECT_EQ(doc->GetPathName(), dir / "Winter.kvo");
+    EXPECT_EQ(ReadBack(dir / "Winter.kvo"), (std::pair<std::string, std::string>{"Winter", "snow"}));
+    EXPECT_TRUE(recorder.AllAnswered());
+}
+
 }  // namespace
