@@ -73,7 +73,8 @@ void COutlineDoc::SetReadOnly(bool readOnly) {
 }
 
 void COutlineDoc::SetOutlineTitle(const std::string& title) {
-    if (title == m_title)
+    // The Filing Cabinet is always called so.
+    if (title == m_title || (m_isFilingCabinet && !m_title.empty()))
         return;
     m_title = title;
     SetModifiedFlag(true);

@@ -99,6 +99,14 @@ TEST_F(OutlineDocUsersTest, NewOutlinesAreFiledWhereThePreferencesSayInTheChosen
     EXPECT_EQ(kv_workspace_test::Listed(ann->GetRootList(), kHandheldOutlines),
               std::vector<std::string>{"Plan.kvo"});
 
+    // A name that the Backup folder holds is not taken either: the
+    // handheld's copy would meet it.
+    kv_workspace_test::MakeOutline(Handheld("Backup/Trip.kvo"), TOutline("Trip"));
+    COutlineDoc* trip = docs.NewDocument();
+    trip->SetOutlineTitle("Trip");
+    ASSERT_TRUE(trip->Save());
+    EXPECT_EQ(trip->GetPathName(), Handheld("Tr-1.kvo"));
+
     // "Save folder" 1: on the desktop, where no category is checked.
     prefs.saveFolder = 1;
     ann->SetCategoryFilter("");
@@ -261,6 +269,8 @@ TEST_F(OutlineDocUsersTest, TheFilingCabinetIsAHiddenDocumentSavedWhenTheUserGoe
     EXPECT_TRUE(cabinet->IsFilingCabinet());
     EXPECT_EQ(cabinet->GetOutlineTitle(), "Filing Cabinet");
     EXPECT_EQ(cabinet->GetPathName(), Handheld("Folder.kvo"));
+    cabinet->SetOutlineTitle("Renamed");
+    EXPECT_EQ(cabinet->GetOutlineTitle(), "Filing Cabinet");
     EXPECT_EQ(docs.GetDocuments().front().get(), open);  // behind the windows
     EXPECT_EQ(ann->GetFilingCabinet(), handle);
     Type(*cabinet, "put aside");
