@@ -6,8 +6,8 @@
 #include "UserDocWorkspace.h"
 
 #include "DialogRecorder.h"
-#include "UsersFixture.h"
 #include "RootList.h"
+#include "UsersFixture.h"
 #include "WorkspaceFixtures.h"
 
 #include "kv_fileio/CategoryDB.h"
@@ -42,9 +42,7 @@ protected:
             [this](const SOutlineListChange& change) { changes.push_back(change); });
         docs.SetWorkspace(workspace.get());
     }
-    ~OutlineDocUsersTest() override {
-        users->SetCurrentUser(nullptr);
-    }
+    ~OutlineDocUsersTest() override { users->SetCurrentUser(nullptr); }
 
     std::unique_ptr<CPalmLibrary> LoadLibrary() {
         std::string error;
@@ -271,7 +269,7 @@ TEST_F(OutlineDocUsersTest, TheFilingCabinetIsAHiddenDocumentSavedWhenTheUserGoe
     EXPECT_EQ(cabinet->GetPathName(), Handheld("Folder.kvo"));
     cabinet->SetOutlineTitle("Renamed");
     EXPECT_EQ(cabinet->GetOutlineTitle(), "Filing Cabinet");
-    EXPECT_EQ(docs.GetDocuments().front().get(), open);  // behind the windows
+    EXPECT_EQ(docs.GetDocuments().front().get(), open); // behind the windows
     EXPECT_EQ(ann->GetFilingCabinet(), handle);
     Type(*cabinet, "put aside");
     docs.BringToFront(cabinet);
@@ -294,7 +292,8 @@ TEST_F(OutlineDocUsersTest, ADeletedOrRenamedCategoryRefilesOpenOutlines) {
         const char* category;
         bool modified;
     };
-    const TCase cases[] = {{"Clean", "Work", false}, {"Edited", "Work", true}, {"Other", "Home", false}};
+    const TCase cases[] = {
+        {"Clean", "Work", false}, {"Edited", "Work", true}, {"Other", "Home", false}};
     std::vector<COutlineDoc*> open;
     for (const TCase& c : cases) {
         COutlineDoc* doc = docs.NewDocument();
@@ -327,4 +326,4 @@ TEST_F(OutlineDocUsersTest, ADeletedOrRenamedCategoryRefilesOpenOutlines) {
     EXPECT_TRUE(recorder.Messages().empty());
 }
 
-}  // namespace
+} // namespace
