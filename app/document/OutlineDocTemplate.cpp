@@ -109,6 +109,10 @@ bool COutlineDocTemplate::CloseDocument(COutlineDoc* doc) {
     return true;
 }
 
+void COutlineDocTemplate::RemoveDocument(COutlineDoc* doc) {
+    std::erase_if(m_docs, [doc](const auto& d) { return d.get() == doc; });
+}
+
 std::vector<std::string> COutlineDocTemplate::GetOpenFiles() const {
     std::vector<std::string> paths;
     for (const auto& doc : m_docs)

@@ -53,6 +53,9 @@ public:
     // Closes the document (asking as COutlineDoc::SaveModified does); false
     // and the document stays open when it is not saved and not given up.
     bool CloseDocument(COutlineDoc* doc);
+    // Closes the document without asking: the caller has saved it or the
+    // user gave it up. Nothing when it is not one of these documents.
+    void RemoveDocument(COutlineDoc* doc);
     void BringToFront(COutlineDoc* doc);
     // Behind every other document (the Filing Cabinet, which has no window
     // of its own until it is shown).
