@@ -25,8 +25,11 @@ TEST_F(HandOverTest, ModifiedOutlinesAreSavedAllClosedInputHeldAndReopenedInOrde
     ASSERT_EQ(order.size(), 3u);
 
     // The conduit changes two files while it holds them: it can only when
-    // the program has let go of them.
-    auto conduit = StartConduit({"--wait-ms", "500", "--mark-synchronized",
+    // the program has let go of them. It then waits long enough for the
+    // checks below, which do not serve the window: a window that does not
+    // answer its search within 200 ms is not found, and the conduit would
+    // never say it is done.
+    auto conduit = StartConduit({"--wait-ms", "2500", "--mark-synchronized",
                                  QString::fromStdString(pathA), "--mark-synchronized",
                                  QString::fromStdString(pathB)});
     ASSERT_TRUE(PumpUntil([&] { return handOver.GetSyncState() == CHandOver::kSyncRunning; }));
