@@ -15,6 +15,7 @@ constexpr TStringEntry kStrings[] = {
     {151, "The file name %s already exists. Overwrite the existing file?"},
     {155, "Filing Cabinet"},
     {173, "Please enter a valid file name"},
+    {177, "Maximum count of categories is reached! Please change the outline category before to save it as handheld outlne!"},
     {190, "Select a Starting Directory"},
     {192, "An unknown database error!"},
     {196, "Create node"},
