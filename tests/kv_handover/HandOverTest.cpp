@@ -23,6 +23,8 @@ TEST_F(HandOverTest, ModifiedOutlinesAreSavedAllClosedInputHeldAndReopenedInOrde
     const std::string pathB = b->GetPathName();
     const std::vector<std::string> order = window.docs.GetOpenFiles();
     ASSERT_EQ(order.size(), 3u);
+    std::vector<int> states;
+    handOver.onSyncStateChanged = [&](int state) { states.push_back(state); };
 
     // The conduit changes two files while it holds them: it can only when
     // the program has let go of them. It then waits long enough for the
@@ -66,6 +68,8 @@ TEST_F(HandOverTest, ModifiedOutlinesAreSavedAllClosedInputHeldAndReopenedInOrde
     EXPECT_EQ(window.docs.GetOpenFiles(), order);
     EXPECT_EQ(handOver.GetSyncState(), CHandOver::kSyncIdle);
     EXPECT_FALSE(handOver.IsInputHeld());
+    EXPECT_THAT(states, ElementsAre(CHandOver::kSyncRequested, CHandOver::kSyncRunning,
+                                    CHandOver::kSyncIdle));
     EXPECT_TRUE(window.userActive);
     EXPECT_THAT(window.log, ElementsAre("prepare", "save", "close", "bars off", "release",
                                         "sync shown", "sync closed", "bars on", "activate",
