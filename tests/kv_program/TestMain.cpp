@@ -6,6 +6,9 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // No display is needed, also when the tests are only being listed.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     CGuardedApplication app(argc, argv);
     Q_INIT_RESOURCE(kelvora);
     return RUN_ALL_TESTS();
