@@ -7,7 +7,9 @@
 CDocUserHost::CDocUserHost(COutlineDocTemplate& docs, std::function<void()> quit)
     : m_docs(docs), m_quit(std::move(quit)) {}
 
-void CDocUserHost::ShowMessage(const std::string& text) { kv_ui::CMessages::Show(text); }
+void CDocUserHost::ShowMessage(const std::string& text) {
+    kv_ui::CMessages::Show(text);
+}
 
 bool CDocUserHost::AskYesNo(const std::string& text) {
     return kv_ui::CMessages::Show(text, kv_ui::EButtons::YesNo, kv_ui::EIcon::Question) ==

@@ -45,9 +45,11 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-}  // namespace
+} // namespace
 
-void CDocOutline::SetModified(int modified) { m_doc.SetModifiedFlag(modified != 0); }
+void CDocOutline::SetModified(int modified) {
+    m_doc.SetModifiedFlag(modified != 0);
+}
 
 COutlineDoc::COutlineDoc(COutlineDocTemplate& owner) : m_owner(owner), m_outline(*this) {
     m_outline.SetReporter(&g_reporter);
@@ -73,7 +75,8 @@ void COutlineDoc::SetReadOnly(bool readOnly) {
 }
 
 void COutlineDoc::SetOutlineTitle(const std::string& title) {
-    if (title == m_title)
+    // The Filing Cabinet is always called so.
+    if (title == m_title || (m_isFilingCabinet && !m_title.empty()))
         return;
     m_title = title;
     SetModifiedFlag(true);
@@ -152,8 +155,9 @@ std::optional<std::string> COutlineDoc::MakeFilePath(const std::string& title,
         return std::nullopt;
     }
     // Titles are Windows-1252, file names the file system's UTF-8.
-    const kv_gen::_String path = kv_gen::CreateFilePath(
-        folder.c_str(), kv_gen::Cp1252ToUtf8(clean.c_str()).c_str(), m_isTemplate ? ".kvt" : ".kvo");
+    const kv_gen::_String path =
+        kv_gen::CreateFilePath(folder.c_str(), kv_gen::Cp1252ToUtf8(clean.c_str()).c_str(),
+                               m_isTemplate ? ".kvt" : ".kvo");
     // Handheld outlines must not take a name that their Backup folder holds.
     IDocWorkspace* workspace = m_owner.GetWorkspace();
     const std::string reserved = workspace ? workspace->ReservedFolder(folder) : std::string();
@@ -194,7 +198,7 @@ bool TitleNamesFile(const CDocOutline& outline, const std::string& path, const s
     return !db->GetSynchronized() && !SameIgnoringCase(db->GetOutlineTitle().c_str(), title);
 }
 
-}  // namespace
+} // namespace
 
 bool COutlineDoc::Save() {
     if (m_outline.GetDatabase() == nullptr)
@@ -277,7 +281,8 @@ bool COutlineDoc::SaveSilently() {
         return false;
     std::string newPath = m_path;
     if (TitleNamesFile(m_outline, m_path, m_title)) {
-        std::optional<std::string> made = MakeFilePath(m_title.empty() ? "Untitled" : m_title, false);
+        std::optional<std::string> made =
+            MakeFilePath(m_title.empty() ? "Untitled" : m_title, false);
         if (!made)
             return false;
         newPath = *made;
@@ -317,10 +322,14 @@ bool COutlineDoc::SaveModified() {
         return true;
     }
     const std::string name = m_title.empty() ? "Untitled" : m_title;
-    switch (CMessages::ShowFormat(ProgramStringOrEmpty(kStrSaveChanges), {kv_gen::Cp1252ToUtf8(name)},
-                                  EButtons::YesNoCancel, kv_ui::EIcon::Question)) {
-    case EAnswer::Yes: return Save();
-    case EAnswer::No: return true;
-    default: return false;
+    switch (CMessages::ShowFormat(ProgramStringOrEmpty(kStrSaveChanges),
+                                  {kv_gen::Cp1252ToUtf8(name)}, EButtons::YesNoCancel,
+                                  kv_ui::EIcon::Question)) {
+    case EAnswer::Yes:
+        return Save();
+    case EAnswer::No:
+        return true;
+    default:
+        return false;
     }
 }

@@ -110,7 +110,8 @@ public:
     void RefreshCategory(const std::string& name, const std::string& replacement = {});
 
     // The outline title, as the title bar edits it; a change marks the
-    // document modified and renames the file at the next save.
+    // document modified and renames the file at the next save. The Filing
+    // Cabinet keeps its title.
     void SetOutlineTitle(const std::string& title);
     const std::string& GetOutlineTitle() const { return m_title; }
     const std::string& GetPathName() const { return m_path; }

@@ -34,7 +34,7 @@ std::string UnfiledName() {
     return name != nullptr ? name : "";
 }
 
-}  // namespace
+} // namespace
 
 bool COutlineDoc::AdmitCategory(const std::string& path, bool& added) {
     added = false;
@@ -45,9 +45,13 @@ bool COutlineDoc::AdmitCategory(const std::string& path, bool& added) {
         return true;
     try {
         switch (workspace->AdmitCategory(db->GetCategoryName().c_str())) {
-        case IDocWorkspace::EAdmit::Known: return true;
-        case IDocWorkspace::EAdmit::Added: added = true; return true;
-        case IDocWorkspace::EAdmit::Full: break;
+        case IDocWorkspace::EAdmit::Known:
+            return true;
+        case IDocWorkspace::EAdmit::Added:
+            added = true;
+            return true;
+        case IDocWorkspace::EAdmit::Full:
+            break;
         }
         CMessages::Show(ProgramStringOrEmpty(kStrCategoriesFullForSave), EButtons::Ok,
                         kv_ui::EIcon::Warning);
@@ -151,7 +155,8 @@ bool COutlineDoc::SaveAsTemplate() {
                                       ".kvt")
                    .c_str();
     } else {
-        std::optional<std::string> made = MakeFilePath(m_title.empty() ? "Untitled" : m_title, true);
+        std::optional<std::string> made =
+            MakeFilePath(m_title.empty() ? "Untitled" : m_title, true);
         if (!made)
             return fail();
         path = *made;

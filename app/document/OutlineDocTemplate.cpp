@@ -50,15 +50,15 @@ COutlineDoc* COutlineDocTemplate::OpenDocumentFile(const std::string& path) {
 }
 
 void COutlineDocTemplate::BringToFront(COutlineDoc* doc) {
-    auto it = std::find_if(m_docs.begin(), m_docs.end(),
-                           [doc](const auto& d) { return d.get() == doc; });
+    auto it =
+        std::find_if(m_docs.begin(), m_docs.end(), [doc](const auto& d) { return d.get() == doc; });
     if (it != m_docs.end())
         std::rotate(m_docs.begin(), it, it + 1);
 }
 
 void COutlineDocTemplate::SendToBack(COutlineDoc* doc) {
-    auto it = std::find_if(m_docs.begin(), m_docs.end(),
-                           [doc](const auto& d) { return d.get() == doc; });
+    auto it =
+        std::find_if(m_docs.begin(), m_docs.end(), [doc](const auto& d) { return d.get() == doc; });
     if (it != m_docs.end())
         std::rotate(it, it + 1, m_docs.end());
 }
@@ -101,8 +101,8 @@ bool COutlineDocTemplate::CloseAll(kv_gen::CAppRegistry& settings) {
 }
 
 bool COutlineDocTemplate::CloseDocument(COutlineDoc* doc) {
-    auto it = std::find_if(m_docs.begin(), m_docs.end(),
-                           [doc](const auto& d) { return d.get() == doc; });
+    auto it =
+        std::find_if(m_docs.begin(), m_docs.end(), [doc](const auto& d) { return d.get() == doc; });
     if (it == m_docs.end() || !doc->SaveModified())
         return false;
     m_docs.erase(it);
@@ -123,7 +123,7 @@ std::vector<std::string> COutlineDocTemplate::GetOpenFiles() const {
 
 namespace {
 constexpr const char* kOpenFilesSection = "Open Files";
-}  // namespace
+} // namespace
 
 bool COutlineDocTemplate::SaveOpenFiles(kv_gen::CAppRegistry& settings) const {
     if (settings.OpenSection(kOpenFilesSection) == 0)
@@ -135,7 +135,8 @@ bool COutlineDocTemplate::SaveOpenFiles(kv_gen::CAppRegistry& settings) const {
     const std::vector<std::string> paths = GetOpenFiles();
     bool ok = settings.WriteInt("Amount", static_cast<long>(paths.size())) != 0;
     for (size_t i = 0; i < paths.size(); ++i)
-        ok = settings.WriteString(("File" + std::to_string(i)).c_str(), paths[i].c_str()) != 0 && ok;
+        ok =
+            settings.WriteString(("File" + std::to_string(i)).c_str(), paths[i].c_str()) != 0 && ok;
     settings.CloseSection();
     return ok;
 }

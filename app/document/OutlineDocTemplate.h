@@ -34,7 +34,9 @@ public:
     IWordTaskRunner* GetWordRunner() const { return m_wordRunner; }
     // Called before a document is written: its view commits the edit in
     // progress into the outline.
-    void SetCommitEdits(std::function<void(COutlineDoc&)> commit) { m_commitEdits = std::move(commit); }
+    void SetCommitEdits(std::function<void(COutlineDoc&)> commit) {
+        m_commitEdits = std::move(commit);
+    }
     void CommitEdits(COutlineDoc& doc) const {
         if (m_commitEdits)
             m_commitEdits(doc);

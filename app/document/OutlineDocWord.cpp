@@ -33,7 +33,7 @@ void ShowPreparationFailure() {
     }
 }
 
-}  // namespace
+} // namespace
 
 bool COutlineDoc::ExportToWord() {
     kv_gen::COutlineDB* db = m_outline.GetDatabase();

@@ -69,9 +69,13 @@ std::string CUserDocWorkspace::SelectedCategory() const {
     return user != nullptr ? user->GetCategoryFilter() : std::string();
 }
 
-bool CUserDocWorkspace::WordExportAsOutline() const { return m_preferences().wordExport == 0; }
+bool CUserDocWorkspace::WordExportAsOutline() const {
+    return m_preferences().wordExport == 0;
+}
 
-bool CUserDocWorkspace::WordExportNotes() const { return m_preferences().wordExportNotes == 1; }
+bool CUserDocWorkspace::WordExportNotes() const {
+    return m_preferences().wordExportNotes == 1;
+}
 
 void CUserDocWorkspace::OutlineListChanged(const SOutlineListChange& change) {
     if (CUser* user = ActiveUser())

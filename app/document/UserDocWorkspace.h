@@ -10,10 +10,10 @@ class CUser;
 
 // The preferences the documents act on, as the program's record holds them.
 struct SDocPreferences {
-    std::string path;         // "Path": the desktop outline folder
-    int saveFolder = 0;       // "Save folder": 1 files new outlines on the desktop
-    int wordExport = 0;       // "Word export": 0 outline document, 1 bullet list
-    int wordExportNotes = 0;  // "Word export notes"
+    std::string path;        // "Path": the desktop outline folder
+    int saveFolder = 0;      // "Save folder": 1 files new outlines on the desktop
+    int wordExport = 0;      // "Word export": 0 outline document, 1 bullet list
+    int wordExportNotes = 0; // "Word export notes"
 };
 
 // The documents' workspace over the program's users: the current user's

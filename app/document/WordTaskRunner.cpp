@@ -15,7 +15,7 @@ public:
     bool failed = false;
 };
 
-}  // namespace
+} // namespace
 
 bool CWordDirectRunner::Finish(int started, bool failed) {
     if (started == 0) {

@@ -16,7 +16,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 CWordDialogRunner::CWordDialogRunner(wordgate::CWordGate& engine, QWidget* parent)
     : m_engine(engine), m_parent(parent) {}

@@ -6,8 +6,8 @@
 #include "UserDocWorkspace.h"
 
 #include "DialogRecorder.h"
-#include "UsersFixture.h"
 #include "RootList.h"
+#include "UsersFixture.h"
 #include "WorkspaceFixtures.h"
 
 #include "kv_fileio/CategoryDB.h"
@@ -42,9 +42,7 @@ protected:
             [this](const SOutlineListChange& change) { changes.push_back(change); });
         docs.SetWorkspace(workspace.get());
     }
-    ~OutlineDocUsersTest() override {
-        users->SetCurrentUser(nullptr);
-    }
+    ~OutlineDocUsersTest() override { users->SetCurrentUser(nullptr); }
 
     std::unique_ptr<CPalmLibrary> LoadLibrary() {
         std::string error;
@@ -98,6 +96,14 @@ TEST_F(OutlineDocUsersTest, NewOutlinesAreFiledWhereThePreferencesSayInTheChosen
     // The outline list's model lists the new file at once.
     EXPECT_EQ(kv_workspace_test::Listed(ann->GetRootList(), kHandheldOutlines),
               std::vector<std::string>{"Plan.kvo"});
+
+    // A name that the Backup folder holds is not taken either: the
+    // handheld's copy would meet it.
+    kv_workspace_test::MakeOutline(Handheld("Backup/Trip.kvo"), TOutline("Trip"));
+    COutlineDoc* trip = docs.NewDocument();
+    trip->SetOutlineTitle("Trip");
+    ASSERT_TRUE(trip->Save());
+    EXPECT_EQ(trip->GetPathName(), Handheld("Tr-1.kvo"));
 
     // "Save folder" 1: on the desktop, where no category is checked.
     prefs.saveFolder = 1;
@@ -261,7 +267,9 @@ TEST_F(OutlineDocUsersTest, TheFilingCabinetIsAHiddenDocumentSavedWhenTheUserGoe
     EXPECT_TRUE(cabinet->IsFilingCabinet());
     EXPECT_EQ(cabinet->GetOutlineTitle(), "Filing Cabinet");
     EXPECT_EQ(cabinet->GetPathName(), Handheld("Folder.kvo"));
-    EXPECT_EQ(docs.GetDocuments().front().get(), open);  // behind the windows
+    cabinet->SetOutlineTitle("Renamed");
+    EXPECT_EQ(cabinet->GetOutlineTitle(), "Filing Cabinet");
+    EXPECT_EQ(docs.GetDocuments().front().get(), open); // behind the windows
     EXPECT_EQ(ann->GetFilingCabinet(), handle);
     Type(*cabinet, "put aside");
     docs.BringToFront(cabinet);
@@ -284,7 +292,8 @@ TEST_F(OutlineDocUsersTest, ADeletedOrRenamedCategoryRefilesOpenOutlines) {
         const char* category;
         bool modified;
     };
-    const TCase cases[] = {{"Clean", "Work", false}, {"Edited", "Work", true}, {"Other", "Home", false}};
+    const TCase cases[] = {
+        {"Clean", "Work", false}, {"Edited", "Work", true}, {"Other", "Home", false}};
     std::vector<COutlineDoc*> open;
     for (const TCase& c : cases) {
         COutlineDoc* doc = docs.NewDocument();
@@ -317,4 +326,4 @@ TEST_F(OutlineDocUsersTest, ADeletedOrRenamedCategoryRefilesOpenOutlines) {
     EXPECT_TRUE(recorder.Messages().empty());
 }
 
-}  // namespace
+} // namespace

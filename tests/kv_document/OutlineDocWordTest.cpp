@@ -63,8 +63,9 @@ protected:
 };
 
 TEST_F(OutlineDocWordTest, AnExportedOutlineComesBackAsANewOutlineNamedAfterTheFile) {
-    kv_test::WriteFixture(dir / "Trip.kvo", {FixtureRow(0, "Pack"), FixtureRow(1, "tent", 0, false, "the big one"),
-                                            FixtureRow(2, "pegs"), FixtureRow(0, "Drive")});
+    kv_test::WriteFixture(dir / "Trip.kvo",
+                          {FixtureRow(0, "Pack"), FixtureRow(1, "tent", 0, false, "the big one"),
+                           FixtureRow(2, "pegs"), FixtureRow(0, "Drive")});
     COutlineDoc* doc = docs.OpenDocumentFile(dir / "Trip.kvo");
     ASSERT_NE(doc, nullptr);
     doc->SetOutlineTitle("Trip");
@@ -73,7 +74,7 @@ TEST_F(OutlineDocWordTest, AnExportedOutlineComesBackAsANewOutlineNamedAfterTheF
     EXPECT_EQ(recorder.FileRequests().back().fileName, "Trip.docx");
     EXPECT_TRUE(std::filesystem::exists(dir / "trip export.docx"));
     // Exporting writes no outline file and changes nothing of the document.
-    EXPECT_TRUE(doc->IsModified());  // the retitle only
+    EXPECT_TRUE(doc->IsModified()); // the retitle only
     EXPECT_TRUE(recorder.Messages().empty());
 
     COutlineDoc* imported = docs.NewImportDocument(dir / "trip export.docx", dir.Path());
@@ -110,4 +111,4 @@ TEST_F(OutlineDocWordTest, ACancelledOrFailedExchangeLeavesNothingBehind) {
     EXPECT_EQ(recorder.Messages().size(), 2u);
 }
 
-}  // namespace
+} // namespace

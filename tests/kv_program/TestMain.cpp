@@ -6,8 +6,8 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    // Widget tests need no screen, also when the suite is only listed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // No display is needed, also when the tests are only being listed.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     CGuardedApplication app(argc, argv);
     Q_INIT_RESOURCE(kelvora);

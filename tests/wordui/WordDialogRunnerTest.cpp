@@ -40,4 +40,4 @@ TEST(WordDialogRunnerTest, ImportsANewOutlineAndReportsFailuresThroughTheWrapper
     EXPECT_EQ(docs.GetDocuments().size(), 1u);
 }
 
-}  // namespace
+} // namespace
