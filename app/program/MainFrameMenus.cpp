@@ -1,6 +1,7 @@
 // The main window's menus, toolbars, status bar and its own commands.
 #include "ChildFrame.h"
 #include "CommandIds.h"
+#include "FramePreferencesHost.h"
 #include "MainFrame.h"
 #include "VorlathApp.h"
 
@@ -268,6 +269,13 @@ void CMainFrame::SetBarVisible(const QString& objectName, bool visible) {
 
 bool CMainFrame::OnCommand(int id) {
     switch (id) {
+    case kPreferences:
+        if (CUserList* users = m_app.Users()) {
+            CFramePreferencesHost host(*this, m_app);
+            RunPreferencesCommand(m_app.Preferences(), *users, host);
+            UpdateCaptions();
+        }
+        return true;
     case kSaveAll:
         SaveAllModified();
         return true;
@@ -328,6 +336,9 @@ bool CMainFrame::OnUpdateCommand(SCommandState& state) {
         return true;
     };
     switch (state.id) {
+    case kPreferences:
+        state.enabled = m_app.Users() != nullptr;
+        return true;
     case kSaveAll:
         state.enabled = true;
         return true;

@@ -3,6 +3,7 @@
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "DocTitleBar.h"
+#include "AutoSave.h"
 #include "HandOver.h"
 
 #include "UserList.h"
@@ -100,6 +101,35 @@ TEST_F(ProgramTest, SaveAllSavesEveryModifiedOutlineWithoutAsking) {
     for (const auto& doc : Docs().GetDocuments())
         EXPECT_FALSE(doc->IsModified()) << doc->GetPathName();
     EXPECT_TRUE(recorder.Messages().empty());
+}
+
+TEST_F(ProgramTest, ThePreferencesCommandStoresTheEditedRecordAndRestartsAutoSave) {
+    MakeOutline(desk + "/A.kvo", "A");
+    ASSERT_TRUE(Start({"desk/A.kvo"}));
+    ASSERT_TRUE(Frame().Router().Query(kv_cmd::kPreferences).enabled);
+
+    // Cancel leaves the record and the stored settings alone.
+    const int before = app->Preferences().autoSave;
+    recorder.AnswerPreferences([](CPreferences& copy) {
+        copy.autoSave = 42;
+        return false;
+    });
+    EXPECT_TRUE(Frame().Router().Execute(kv_cmd::kPreferences));
+    EXPECT_EQ(app->Preferences().autoSave, before);
+
+    recorder.AnswerPreferences([](CPreferences& copy) {
+        copy.autoSave = 7;
+        return true;
+    });
+    EXPECT_TRUE(Frame().Router().Execute(kv_cmd::kPreferences));
+    EXPECT_EQ(recorder.PreferencesRequests().size(), 2u);
+    EXPECT_EQ(app->Preferences().autoSave, 7);
+    EXPECT_TRUE(Frame().AutoSave().IsRunning());
+    CPreferences stored;
+    ASSERT_TRUE(stored.Load());
+    EXPECT_EQ(stored.autoSave, 7);
+    // The open outline stays open: the folder did not change.
+    EXPECT_EQ(Frame().MdiArea()->subWindowList().size(), 1);
 }
 
 TEST_F(ProgramTest, ADropOpensOnlyTheFirstFileAndWaitsWhileLocked) {
