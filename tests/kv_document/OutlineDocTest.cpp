@@ -323,4 +323,80 @@ TEST_F(OutlineDocTest, SaveAsTakesTheChosenNameAsTitleAndTemplatesByExtension) {
             << path;
 }
 
+TEST_F(OutlineDocTest, CloseAllAsksSavesAndRecordsTheOpenFilesFrontFirst) {
+    TempDir config;
+    kv_test::ScopedEnv env("XDG_CONFIG_HOME", config.Path());
+    kv_gen::CAppRegistry settings;
+    settings.SetRegistryKey("Orrin Vale", "Kelvora");
+    for (const char* title : {"A", "B"}) {
+        COutlineDoc* doc = docs.NewDocument();
+        doc->SetOutlineTitle(title);
+        ASSERT_TRUE(doc->Save());
+    }
+    COutlineDoc* cabinet = docs.NewDocument();
+    cabinet->MakeFilingCabinet(dir / "Folder.kvo");
+    Type(*cabinet, "aside");
+    docs.SendToBack(cabinet);
+    Type(*docs.FindByPath(dir / "B.kvo"), "edited");
+
+    // Cancel at the question: nothing closes, nothing is recorded.
+    recorder.AnswerMessage(EAnswer::Cancel);
+    EXPECT_FALSE(docs.CloseAll(settings));
+    EXPECT_EQ(docs.GetDocuments().size(), 3u);
+    long amount = -1;
+    ASSERT_NE(settings.OpenSection("Open Files"), 0);
+    EXPECT_EQ(settings.ReadInt("Amount", amount), 0);
+    settings.CloseSection();
+
+    recorder.AnswerMessage(EAnswer::Yes);
+    ASSERT_TRUE(docs.CloseAll(settings));
+    EXPECT_EQ(recorder.Texts(), (std::vector<std::string>{"Save changes to B?", "Save changes to B?"}));
+    EXPECT_TRUE(docs.GetDocuments().empty());
+    EXPECT_EQ(ReadBack(dir / "B.kvo").second, "edited");
+    EXPECT_EQ(ReadBack(dir / "Folder.kvo").second, "aside");
+
+    COutlineDocTemplate next(dir.Path());
+    EXPECT_TRUE(next.RestoreOpenFiles(settings));
+    EXPECT_EQ(next.GetOpenFiles(), (std::vector<std::string>{dir / "B.kvo", dir / "A.kvo"}));
+}
+
+TEST_F(OutlineDocTest, SaveAllSilentlySavesWhatItCanAndKeepsTheRestModified) {
+    COutlineDoc* named = docs.NewDocument();
+    named->SetOutlineTitle("Named");
+    Type(*named, "one");
+    COutlineDoc* untitled = docs.NewDocument();
+    Type(*untitled, "two");
+    COutlineDoc* clean = docs.NewDocument();
+    clean->SetOutlineTitle("Clean");
+    ASSERT_TRUE(clean->Save());
+    COutlineDocTemplate nowhere("");
+    COutlineDoc* lost = nowhere.NewDocument();
+    Type(*lost, "three");
+
+    EXPECT_TRUE(docs.SaveAllSilently());
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Clean.kvo", "Named.kvo", "Untitled.kvo"}));
+    EXPECT_FALSE(named->IsModified());
+    EXPECT_FALSE(untitled->IsModified());
+    EXPECT_FALSE(nowhere.SaveAllSilently());
+    EXPECT_TRUE(lost->IsModified());
+    EXPECT_TRUE(recorder.Messages().empty());
+}
+
+TEST_F(OutlineDocTest, TitlesAreWindows1252AndFileNamesUtf8) {
+    COutlineDoc* doc = docs.NewDocument();
+    doc->SetOutlineTitle("Caf\xE9 \x80");  // e acute, euro sign
+    ASSERT_TRUE(doc->Save());
+    EXPECT_EQ(doc->GetPathName(), dir / "Caf\xC3\xA9 \xE2\x82\xAC.kvo");
+    EXPECT_EQ(ReadBack(doc->GetPathName()).first, "Caf\xE9 \x80");
+    Type(*doc, "x");
+    recorder.AnswerMessage(EAnswer::Cancel);
+    EXPECT_FALSE(docs.CloseDocument(doc));
+    EXPECT_EQ(recorder.Texts().back(), "Save changes to Caf\xC3\xA9 \xE2\x82\xAC?");
+
+    recorder.AnswerFile(dir / "Cr\xC3\xA8me.kvo");
+    ASSERT_TRUE(doc->SaveAs());
+    EXPECT_EQ(doc->GetOutlineTitle(), "Cr\xE8me");
+    EXPECT_EQ(recorder.FileRequests().back().fileName, "Caf\xC3\xA9 \xE2\x82\xAC");
+}
+
 }  // namespace
