@@ -103,6 +103,21 @@ void COutlineItem::LoadNote() const {
     m_noteInRecord = false;
 }
 
+bool COutlineItem::HasNote() const {
+    if (m_noteInRecord) {
+        std::string_view stored;
+        return m_record != nullptr &&
+               m_record->GetPlainText(kv_gen::COutlineRecord::kNoteString, stored) &&
+               !stored.empty();
+    }
+    return m_note != nullptr && !m_note->empty();
+}
+
+bool COutlineItem::PeekStoredText(std::string_view& bytes) const {
+    return m_textInRecord && m_record != nullptr &&
+           m_record->GetPlainText(kv_gen::COutlineRecord::kTextString, bytes);
+}
+
 CTextCtrl& COutlineItem::Text() {
     LoadText();
     return *m_text;

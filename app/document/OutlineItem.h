@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace kv_gen {
 class COutlineRecord;
@@ -55,6 +56,12 @@ public:
     const kv_gen::_String& Note() const;
     // Text and note live in the item (not in the record).
     bool IsTextLoaded() const { return !m_textInRecord && !m_noteInRecord; }
+    // The note is not empty; reads nothing into the item.
+    bool HasNote() const;
+    // The bytes of the text while it still lives in the record (exactly what
+    // Text() would hold), without reading it into the item; false once the
+    // item holds its text.
+    bool PeekStoredText(std::string_view& bytes) const;
 
     // A new packed DIB of the drawing; a null block without one.
     kv_gen::CMemBlock GetDrawing() const;

@@ -277,8 +277,8 @@ TEST_F(ViewFixture, AStoredCaretBeyondTheLastLineOpensOnTheLastLine) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // No display is needed, also when the tests are only being listed.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    // Test discovery runs this without the test environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

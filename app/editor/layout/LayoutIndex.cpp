@@ -182,6 +182,7 @@ void CLayoutIndex::SetLines(const CTreeNode* node, int32_t lines, int32_t wrapWi
     entry.lines = lines;
     entry.wrapWidth = wrapWidth;
     entry.generation = generation;
+    entry.counted = false;
 }
 
 TLinePos CLayoutIndex::ItemAtLine(int64_t line) const {

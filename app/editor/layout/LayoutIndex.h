@@ -11,12 +11,15 @@
 // One visible item in the layout index: its display-line count and what it
 // was wrapped for. `generation` 0 means never wrapped (the item counts as one
 // line until it is); a count is current only for the generation and wrap
-// width that the layout asks for now.
+// width that the layout asks for now. `counted`: the lines were counted from
+// the stored text without wrapping the item itself (which keeps an item that
+// is never shown from holding its text and display lines in memory).
 struct TLayoutEntry {
     CTreeNode* node = nullptr;
     int32_t lines = 1;
     int32_t wrapWidth = 0;
     uint32_t generation = 0;
+    bool counted = false;
 };
 
 // A line of the outline as an item and a display line within it.

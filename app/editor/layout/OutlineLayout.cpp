@@ -108,7 +108,7 @@ void COutlineLayout::LayoutChanged() {
 }
 
 bool COutlineLayout::HasNote(const CTreeNode* item) {
-    return !item->GetItem().Note().empty();
+    return item->GetItem().HasNote();
 }
 
 bool COutlineLayout::HasDrawing(const CTreeNode* item) {
@@ -129,7 +129,7 @@ int32_t COutlineLayout::EnsureWrapped(CTreeNode* item) {
     if (entry == nullptr)
         return 1;
     const int32_t width = WrapWidthFor(item);
-    if (entry->generation == m_generation && entry->wrapWidth == width)
+    if (entry->generation == m_generation && entry->wrapWidth == width && !entry->counted)
         return entry->lines;
     const int32_t lines = WrapItem(item, width, true);
     m_index.SetLines(item, lines, width, m_generation);
@@ -141,8 +141,10 @@ void COutlineLayout::OnTextChanged(CTreeNode* item, bool full) {
     if (entry == nullptr)
         return;
     const int32_t width = WrapWidthFor(item);
-    // A count for another width or font needs every paragraph wrapped anew.
-    const bool current = entry->generation == m_generation && entry->wrapWidth == width;
+    // A count for another width or font, or one only counted, needs every
+    // paragraph wrapped anew.
+    const bool current =
+        entry->generation == m_generation && entry->wrapWidth == width && !entry->counted;
     const int32_t lines = WrapItem(item, width, full || !current);
     m_index.SetLines(item, lines, width, m_generation);
 }
@@ -153,7 +155,17 @@ bool COutlineLayout::IdleStep(int maxItems) {
         const int32_t width = WrapWidthFor(entry.node);
         if (entry.generation == m_generation && entry.wrapWidth == width)
             return true;
-        entry.lines = std::max(WrapItem(entry.node, width, true), 1);
+        // Text still in the record is only counted, on a scratch copy: the
+        // item reads its text when it is first shown or edited.
+        std::string_view stored;
+        if (entry.node->GetItem().PeekStoredText(stored)) {
+            m_scratch.SetText(stored);
+            entry.lines = std::max(m_scratch.RewrapAll(*m_dc, m_font, width), 1);
+            entry.counted = true;
+        } else {
+            entry.lines = std::max(WrapItem(entry.node, width, true), 1);
+            entry.counted = false;
+        }
         entry.wrapWidth = width;
         entry.generation = m_generation;
         return ++wrapped < maxItems;
@@ -359,6 +371,7 @@ bool COutlineLayout::CheckAgainstRecount(std::string* why) {
             return fail("display order differs at visible item " + std::to_string(count));
         const TLayoutEntry* entry = m_index.Find(n);
         if (entry->generation == m_generation && entry->wrapWidth == WrapWidthFor(n)) {
+            // Counted or wrapped, the count is what the item's own text gives.
             // A current count must be what a fresh wrap gives.
             CTextCtrl& text = n->GetItem().Text();
             const int32_t fresh = std::max(text.RewrapAll(*m_dc, m_font, entry->wrapWidth), 1);

@@ -4,6 +4,7 @@
 #include "LayoutIndex.h"
 #include "LineMetrics.h"
 #include "LineNumbering.h"
+#include "TextCtrl.h"
 #include "TextFont.h"
 
 #include <QFont>
@@ -156,6 +157,8 @@ private:
     CColumnLayout m_columns;
     CLayoutIndex m_index;
     CLineNumbering m_numbering;
+    // Counts lines of text that still lives in a record (the idle pass).
+    CTextCtrl m_scratch;
     uint32_t m_generation = 1;
     bool m_fontChanged = false;
 };
