@@ -191,6 +191,35 @@ TEST(DBRecord, RecordsReadFromAnImageCopyTheirDataBeforeTheFirstChange) {
     EXPECT_EQ(id, 7u);
 }
 
+// Flag bytes rewritten in place (a change mark, the UTF-16 mark a stored
+// text loses) are changes too: the image other records read stays as it was.
+TEST(DBRecord, MarksChangedOnARecordReadFromAnImageGoToItsOwnCopy) {
+    const Bytes data = Bytes().tag(1, {0}, 0).tag(2, {0}, 0).textTag(7, "ab", 0x04);
+    const std::vector<uint8_t> bytes = Bytes().record(data);
+    auto image = ImageOf(bytes);
+    CDBRecord marked, text;
+    size_t offset = 0;
+    marked.ReadFromImage(image, bytes.size(), offset, 0);
+    offset = 0;
+    text.ReadFromImage(image, bytes.size(), offset, 0);
+
+    EXPECT_EQ(marked.getTaggedDataManager().setTagChanged(1, true), kTagOk);
+    EXPECT_EQ(text.getTaggedDataManager().setString(7, "ab"), kTagOk);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), image.get())) << "the image changed";
+    bool changed = false;
+    EXPECT_EQ(marked.getTaggedDataManager().getTagChanged(1, changed), kTagOk);
+    EXPECT_TRUE(changed);
+    uint8_t flags = 0xFF;
+    EXPECT_EQ(text.getTaggedDataManager().getTagFlags(0x10007, flags), kTagOk);
+    EXPECT_EQ(flags, 0);
+    // Setting a mark to what it is already keeps reading in place.
+    CDBRecord same;
+    offset = 0;
+    same.ReadFromImage(image, bytes.size(), offset, 0);
+    EXPECT_EQ(same.getTaggedDataManager().setTagChanged(1, false), kTagOk);
+    EXPECT_EQ(same.GetRawDataPtr(), image.get() + 8);
+}
+
 TEST(DBRecord, ReadingFromAnImageFailsAsReadingFromAFile) {
     const std::vector<uint8_t> good = Bytes().record(Bytes().tag(1, {0}));
     struct Case {

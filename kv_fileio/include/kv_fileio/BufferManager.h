@@ -14,7 +14,10 @@ class KV_FILEIO_API CBufferManager {
 public:
     // blockSize 0 is taken as 1 (the granule is never 0).
     CBufferManager(unsigned char** bufferRef, uint32_t size, uint32_t capacity, uint32_t blockSize);
-    virtual ~CBufferManager() = default;
+    // Not virtual: a manager lives inside the object whose buffer it edits
+    // (one per record) and is never deleted through this class, and without
+    // a table pointer a record stays within 56 bytes.
+    ~CBufferManager() = default;
 
     // Takes over an owned buffer (MemoryAlloc) as the content.
     void assignBuffer(unsigned char** bufferRef, uint32_t size, uint32_t capacity,
@@ -73,10 +76,11 @@ private:
     bool takeOwnership(uint64_t needed);
 
     unsigned char** m_bufferRef;
-    bool m_borrowed = false;
     uint32_t m_capacity;
     uint32_t m_size;
     uint32_t m_blockSize;
+    // Last, so that a derived class's one-byte field shares its padding.
+    bool m_borrowed = false;
 };
 
 } // namespace kv_gen
