@@ -25,8 +25,12 @@ public:
     // Refers to `size` bytes that another object owns and keeps alive and
     // unchanged (a file image, a constant block): they are read in place, and
     // copied into a block of the manager's own before the first change.
-    // Never frees them.
-    void borrowBuffer(unsigned char** bufferRef, uint32_t size, uint32_t blockSize);
+    // Never frees them. Bytes that are the caller's alone (`writableInPlace`:
+    // a record's own part of a file image) take a change that keeps their
+    // size where they are, as a change mark or a flag byte is; only a change
+    // of size copies them.
+    void borrowBuffer(unsigned char** bufferRef, uint32_t size, uint32_t blockSize,
+                      bool writableInPlace = false);
     bool isBorrowed() const { return m_borrowed; }
 
     // Replaces oldLength bytes at pos with newLength bytes of data (data may
@@ -79,8 +83,10 @@ private:
     uint32_t m_capacity;
     uint32_t m_size;
     uint32_t m_blockSize;
-    // Last, so that a derived class's one-byte field shares its padding.
+    // Last, so that a derived class's one-byte field shares their padding.
     bool m_borrowed = false;
+    bool m_writableInPlace = false; // borrowed bytes that may be written
+
 };
 
 } // namespace kv_gen

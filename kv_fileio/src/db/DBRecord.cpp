@@ -65,7 +65,7 @@ void CDBRecord::FreeData() {
 }
 
 void CDBRecord::ReadFromImage(const CImageRef& image, size_t imageSize, size_t& offset,
-                              uint64_t imageStart) {
+                              uint64_t imageStart, bool ownBytes) {
     // The checks of Read, in its order, on the image's bytes.
     const uint64_t position = imageStart + offset;
     if (position >= kNoPos || offset > imageSize)
@@ -94,7 +94,7 @@ void CDBRecord::ReadFromImage(const CImageRef& image, size_t imageSize, size_t& 
     if (length > 0) {
         m_image = image;
         m_pData = const_cast<unsigned char*>(at);
-        m_manager.borrowBuffer(&m_pData, length, kMemBlock);
+        m_manager.borrowBuffer(&m_pData, length, kMemBlock, ownBytes);
     }
     offset += kStartTagLen + 4 + length + kEndTagLen;
 }
