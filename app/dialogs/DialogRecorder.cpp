@@ -24,6 +24,8 @@ void CDialogRecorder::Clear() {
     m_answers.clear();
     m_files.clear();
     m_choices.clear();
+    m_preferencesRequests.clear();
+    m_preferences.clear();
     m_lineNumbersRequests.clear();
     m_lineNumbers.clear();
     m_unscripted = 0;
@@ -62,6 +64,17 @@ int CDialogRecorder::Choose(const SChoiceRequest& request) {
     const int index = m_choices.front();
     m_choices.pop_front();
     return index;
+}
+
+bool CDialogRecorder::EditPreferences(CPreferences& record, bool palmMode) {
+    m_preferencesRequests.push_back(palmMode);
+    if (m_preferences.empty()) {
+        ++m_unscripted;
+        return false;
+    }
+    const std::function<bool(CPreferences&)> edit = std::move(m_preferences.front());
+    m_preferences.pop_front();
+    return edit(record);
 }
 
 bool CDialogRecorder::EditLineNumbers(SLineNumbers& numbers) {

@@ -4,6 +4,7 @@
 #include "Messages.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ public:
     void AnswerMessage(EAnswer answer) { m_answers.push_back(answer); }
     void AnswerFile(std::optional<std::string> path) { m_files.push_back(std::move(path)); }
     void AnswerChoice(int index) { m_choices.push_back(index); }
+    // Plays the user in the Preferences dialog: `edit` changes the copy and
+    // answers whether the dialog was confirmed.
+    void AnswerPreferences(std::function<bool(CPreferences&)> edit) {
+        m_preferences.push_back(std::move(edit));
+    }
     // The numbering chosen in the line numbering dialog; nothing: cancelled.
     void AnswerLineNumbers(std::optional<SLineNumbers> numbers) {
         m_lineNumbers.push_back(numbers);
@@ -41,18 +47,22 @@ public:
     const std::vector<SMessage>& Messages() const { return m_messages; }
     const std::vector<SFileRequest>& FileRequests() const { return m_fileRequests; }
     const std::vector<SChoiceRequest>& ChoiceRequests() const { return m_choiceRequests; }
+    // How often the Preferences dialog was opened, and whether in palm mode.
+    const std::vector<bool>& PreferencesRequests() const { return m_preferencesRequests; }
     const std::vector<SLineNumbers>& LineNumbersRequests() const { return m_lineNumbersRequests; }
     std::vector<std::string> Texts() const;
     int Unscripted() const { return m_unscripted; }
     // True when every scripted answer was used.
     bool AllAnswered() const {
-        return m_answers.empty() && m_files.empty() && m_choices.empty() && m_lineNumbers.empty();
+        return m_answers.empty() && m_files.empty() && m_choices.empty() && m_preferences.empty() &&
+               m_lineNumbers.empty();
     }
     void Clear();
 
     EAnswer Show(const std::string& text, EButtons buttons, EIcon icon) override;
     std::optional<std::string> ChooseFile(const SFileRequest& request) override;
     int Choose(const SChoiceRequest& request) override;
+    bool EditPreferences(CPreferences& record, bool palmMode) override;
     bool EditLineNumbers(SLineNumbers& numbers) override;
 
 private:
@@ -64,6 +74,8 @@ private:
     std::deque<EAnswer> m_answers;
     std::deque<std::optional<std::string>> m_files;
     std::deque<int> m_choices;
+    std::vector<bool> m_preferencesRequests;
+    std::deque<std::function<bool(CPreferences&)>> m_preferences;
     std::vector<SLineNumbers> m_lineNumbersRequests;
     std::deque<std::optional<SLineNumbers>> m_lineNumbers;
     int m_unscripted = 0;

@@ -9,6 +9,7 @@ class CCancellingFactory final : public IDialogFactory {
 public:
     std::optional<std::string> ChooseFile(const SFileRequest&) override { return std::nullopt; }
     int Choose(const SChoiceRequest&) override { return -1; }
+    bool EditPreferences(CPreferences&, bool) override { return false; }
 };
 
 CCancellingFactory g_cancelling;
@@ -24,6 +25,10 @@ public:
     int Choose(const SChoiceRequest& request) override {
         CQuietScope quiet;
         return Current().Choose(request);
+    }
+    bool EditPreferences(CPreferences& record, bool palmMode) override {
+        CQuietScope quiet;
+        return Current().EditPreferences(record, palmMode);
     }
     bool EditLineNumbers(SLineNumbers& numbers) override {
         CQuietScope quiet;

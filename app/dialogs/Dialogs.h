@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class CPreferences;
+
 namespace kv_ui {
 
 // A file dialog's question. Filters are (label, extension without dot).
@@ -42,6 +44,15 @@ public:
     virtual std::optional<std::string> ChooseFile(const SFileRequest& request) = 0;
     // The index of the button pressed, or -1 when the dialog was closed.
     virtual int Choose(const SChoiceRequest& request) = 0;
+    // The Preferences dialog on `record`, a copy the caller owns; the
+    // "Save new outlines in:" choice only in palm mode. True when confirmed
+    // (the copy then holds the choices); false leaves the copy as it was.
+    // A factory that has no such dialog cancels.
+    virtual bool EditPreferences(CPreferences& record, bool palmMode) {
+        (void)record;
+        (void)palmMode;
+        return false;
+    }
     // The line numbering dialog over a copy of `numbers`: true with `numbers`
     // as chosen on OK; false, `numbers` untouched, when cancelled. A factory
     // that has no such dialog cancels.

@@ -1,6 +1,7 @@
 #include "QtDialogFactory.h"
 
 #include "LineNrsDlg.h"
+#include "PreferencesDlg.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -51,6 +52,11 @@ int CQtDialogFactory::Choose(const SChoiceRequest& request) {
         if (box.clickedButton() == buttons[i])
             return static_cast<int>(i);
     return -1;
+}
+
+bool CQtDialogFactory::EditPreferences(CPreferences& record, bool palmMode) {
+    CPreferencesDlg dialog(record, palmMode, m_parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool CQtDialogFactory::EditLineNumbers(SLineNumbers& numbers) {

@@ -15,6 +15,7 @@ public:
     void SetParent(QWidget* parent) { m_parent = parent; }
     std::optional<std::string> ChooseFile(const SFileRequest& request) override;
     int Choose(const SChoiceRequest& request) override;
+    bool EditPreferences(CPreferences& record, bool palmMode) override;
     // The "Line numbers" dialog (CLineNrsDlg).
     bool EditLineNumbers(SLineNumbers& numbers) override;
 

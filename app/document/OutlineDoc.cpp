@@ -2,10 +2,13 @@
 
 #include "OutlineDocTemplate.h"
 #include "ProgramStrings.h"
+#include "RootList.h"
 
 #include "Dialogs.h"
 #include "Messages.h"
 
+#include "kv_fileio/CategoryDB.h"
+#include "kv_fileio/CodePage.h"
 #include "kv_fileio/FileName.h"
 #include "kv_fileio/FileSystem.h"
 
@@ -42,9 +45,11 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-}  // namespace
+} // namespace
 
-void CDocOutline::SetModified(int modified) { m_doc.SetModifiedFlag(modified != 0); }
+void CDocOutline::SetModified(int modified) {
+    m_doc.SetModifiedFlag(modified != 0);
+}
 
 COutlineDoc::COutlineDoc(COutlineDocTemplate& owner) : m_owner(owner), m_outline(*this) {
     m_outline.SetReporter(&g_reporter);
@@ -70,7 +75,8 @@ void COutlineDoc::SetReadOnly(bool readOnly) {
 }
 
 void COutlineDoc::SetOutlineTitle(const std::string& title) {
-    if (title == m_title)
+    // The Filing Cabinet is always called so.
+    if (title == m_title || (m_isFilingCabinet && !m_title.empty()))
         return;
     m_title = title;
     SetModifiedFlag(true);
@@ -83,8 +89,16 @@ bool COutlineDoc::OnNewDocument(const std::string& targetFolder) {
     m_path.clear();
     m_targetFolder = targetFolder;
     m_isTemplate = false;
+    m_readOnly = false;
     SetModifiedFlag(false);
-    return m_outline.GetDatabase() != nullptr;
+    if (m_outline.GetDatabase() == nullptr)
+        return false;
+    if (IDocWorkspace* workspace = m_owner.GetWorkspace()) {
+        const std::string category = workspace->SelectedCategory();
+        if (!category.empty())
+            m_outline.GetDatabase()->SetCategoryName(category.c_str());
+    }
+    return true;
 }
 
 bool COutlineDoc::OnOpenDocument(const std::string& path) {
@@ -96,6 +110,8 @@ bool COutlineDoc::OnOpenDocument(const std::string& path) {
     m_path = path;
     m_isTemplate = IsTemplatePath(path);
     m_targetFolder.clear();
+    IDocWorkspace* workspace = m_owner.GetWorkspace();
+    m_readOnly = workspace != nullptr && workspace->SectionOf(path) == kConflicts;
     m_title = m_outline.GetDatabase()->GetOutlineTitle().c_str();
     SetModifiedFlag(false);
     return true;
@@ -105,6 +121,7 @@ bool COutlineDoc::OnSaveDocument(const std::string& path) {
     kv_gen::COutlineDB* db = m_outline.GetDatabase();
     if (db == nullptr)
         return false;
+    m_owner.CommitEdits(*this);
     // The stored title changes with the file only: a failed save leaves the
     // header as it was, so the next save still sees the title as changed.
     const std::string storedTitle = db->GetOutlineTitle().c_str();
@@ -137,9 +154,17 @@ std::optional<std::string> COutlineDoc::MakeFilePath(const std::string& title,
             CMessages::Show(ProgramStringOrEmpty(kStrEnterValidFileName));
         return std::nullopt;
     }
+    // Titles are Windows-1252, file names the file system's UTF-8.
     const kv_gen::_String path =
-        kv_gen::CreateFilePath(folder.c_str(), clean.c_str(), m_isTemplate ? ".kvt" : ".kvo");
-    return std::string(kv_gen::GetValidFileName(path.c_str(), nullptr, m_path.c_str()).c_str());
+        kv_gen::CreateFilePath(folder.c_str(), kv_gen::Cp1252ToUtf8(clean.c_str()).c_str(),
+                               m_isTemplate ? ".kvt" : ".kvo");
+    // Handheld outlines must not take a name that their Backup folder holds.
+    IDocWorkspace* workspace = m_owner.GetWorkspace();
+    const std::string reserved = workspace ? workspace->ReservedFolder(folder) : std::string();
+    return std::string(kv_gen::GetValidFileName(path.c_str(),
+                                                reserved.empty() ? nullptr : reserved.c_str(),
+                                                m_path.c_str())
+                           .c_str());
 }
 
 bool COutlineDoc::SaveAndRename(const std::string& newPath) {
@@ -173,7 +198,7 @@ bool TitleNamesFile(const CDocOutline& outline, const std::string& path, const s
     return !db->GetSynchronized() && !SameIgnoringCase(db->GetOutlineTitle().c_str(), title);
 }
 
-}  // namespace
+} // namespace
 
 bool COutlineDoc::Save() {
     if (m_outline.GetDatabase() == nullptr)
@@ -191,7 +216,14 @@ bool COutlineDoc::Save() {
         CMessages::ShowFormat(ProgramStringOrEmpty(kStrFileExistsOverwrite), {newPath},
                               EButtons::YesNo) != EAnswer::Yes)
         return false;
-    return SaveAndRename(newPath);
+    bool added = false;
+    if (!AdmitCategory(newPath, added))
+        return false;
+    const std::string oldPath = m_path;
+    if (!SaveAndRename(newPath))
+        return false;
+    NotifySaved(oldPath, added);
+    return true;
 }
 
 bool COutlineDoc::SaveAs() {
@@ -200,25 +232,43 @@ bool COutlineDoc::SaveAs() {
     kv_ui::SFileRequest request;
     request.save = true;
     request.folder = Folder();
-    request.fileName = m_title;
+    request.fileName = kv_gen::Cp1252ToUtf8(m_title);
     request.filters = {{"Palm Outlines (*.kvo)", "kvo"}, {"Palm Templates (*.kvt)", "kvt"}};
     const std::optional<std::string> chosen = kv_ui::CDialogs::Get().ChooseFile(request);
     if (!chosen || chosen->empty())
         return false;
     // Written afresh under the chosen name; a failure leaves the document as
     // it was.
+    kv_gen::COutlineDB* db = m_outline.GetDatabase();
     const std::string oldTitle = m_title;
     const bool oldTemplate = m_isTemplate;
     const int oldIsNew = m_outline.IsNew();
+    const std::string oldCategory = db->GetCategoryName().c_str();
+    const bool oldModified = m_modified;
+    const std::string oldPath = m_path;
     m_isTemplate = IsTemplatePath(*chosen);
-    m_title = kv_gen::GetFileTitle(chosen->c_str()).c_str();
+    m_title = kv_gen::Utf8ToCp1252(kv_gen::GetFileTitle(chosen->c_str()).c_str());
     m_outline.SetIsNew(1);
-    if (OnSaveDocument(*chosen))
+    if (m_isTemplate) {
+        db->SetCategoryName("");
+    } else if (oldTemplate) {
+        IDocWorkspace* workspace = m_owner.GetWorkspace();
+        const std::string selected = workspace ? workspace->SelectedCategory() : std::string();
+        db->SetCategoryName(selected.empty() ? kv_gen::CCategoryDB::getUnfiledCategoryName()
+                                             : selected.c_str());
+    }
+    bool added = false;
+    if (AdmitCategory(*chosen, added) && OnSaveDocument(*chosen)) {
+        IDocWorkspace* workspace = m_owner.GetWorkspace();
+        m_readOnly = workspace != nullptr && workspace->SectionOf(m_path) == kConflicts;
+        NotifySaved(oldPath, added);
         return true;
+    }
     m_title = oldTitle;
     m_isTemplate = oldTemplate;
     m_outline.SetIsNew(oldIsNew);
-    SetModifiedFlag(true);
+    db->SetCategoryName(oldCategory.c_str());
+    SetModifiedFlag(oldModified || m_modified);
     return false;
 }
 
@@ -231,12 +281,17 @@ bool COutlineDoc::SaveSilently() {
         return false;
     std::string newPath = m_path;
     if (TitleNamesFile(m_outline, m_path, m_title)) {
-        std::optional<std::string> made = MakeFilePath(m_title.empty() ? "Untitled" : m_title, false);
+        std::optional<std::string> made =
+            MakeFilePath(m_title.empty() ? "Untitled" : m_title, false);
         if (!made)
             return false;
         newPath = *made;
     }
-    return SaveAndRename(newPath);
+    const std::string oldPath = m_path;
+    if (!SaveAndRename(newPath))
+        return false;
+    NotifySaved(oldPath, false, false);
+    return true;
 }
 
 bool COutlineDoc::SaveHeadersOnly() {
@@ -246,6 +301,7 @@ bool COutlineDoc::SaveHeadersOnly() {
         return true;
     // The file's times say when its items last changed, which this save
     // does not; so they are put back.
+    m_owner.CommitEdits(*this);
     kv_gen::CFileSystem& fs = kv_gen::CFileSystem::Current();
     struct stat before {};
     const bool known = fs.Stat(m_path.c_str(), &before) == 0;
@@ -266,10 +322,14 @@ bool COutlineDoc::SaveModified() {
         return true;
     }
     const std::string name = m_title.empty() ? "Untitled" : m_title;
-    switch (CMessages::ShowFormat(ProgramStringOrEmpty(kStrSaveChanges), {name},
-                                  EButtons::YesNoCancel, kv_ui::EIcon::Question)) {
-    case EAnswer::Yes: return Save();
-    case EAnswer::No: return true;
-    default: return false;
+    switch (CMessages::ShowFormat(ProgramStringOrEmpty(kStrSaveChanges),
+                                  {kv_gen::Cp1252ToUtf8(name)}, EButtons::YesNoCancel,
+                                  kv_ui::EIcon::Question)) {
+    case EAnswer::Yes:
+        return Save();
+    case EAnswer::No:
+        return true;
+    default:
+        return false;
     }
 }

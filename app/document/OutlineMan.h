@@ -4,6 +4,7 @@
 #include "OutlineWalker.h"
 #include "UndoOutlineMan.h"
 
+#include "kv_fileio/MemBlock.h"
 #include "kv_fileio/OutlineDB.h"
 
 #include <algorithm>
@@ -180,6 +181,74 @@ public:
     // hold the lazy numbering against it.
     void SetEagerRenumberingForTesting(bool eager) { m_eagerRenumbering = eager; }
 
+    // Outline blocks: items as the clipboard and drag and drop carry them
+    // (OutlineBlock.h). Lists of nodes are in pre-order.
+    using NodeList = std::vector<CTreeNode*>;
+    // Where a drop or a move goes: first at the top level, relative to a
+    // target item (after the visible item before it), or after the last
+    // visible item.
+    enum Placement : int { kPlaceTop = 0, kPlaceRelative = 1, kPlaceEnd = 2 };
+    // Appends the item and its descendants.
+    void CollectSubtree(CTreeNode* item, NodeList& list) const;
+    // Appends the nodes from `first` up to `last` in plain pre-order, then
+    // `last` alone when it is expanded or with its subtree when collapsed.
+    // False, with nothing appended, when `last` does not follow `first`.
+    bool CollectRange(CTreeNode* first, CTreeNode* last, NodeList& list) const;
+    // The block of the listed items (their records as stored now, with their
+    // levels and ids); a null block, after a message, on failure.
+    kv_gen::CMemBlock WriteBlock(const NodeList& list);
+    // Every listed item's text followed by CR LF.
+    kv_gen::_String BlockText(const NodeList& list) const;
+    // Builds the block's items into `target`, a manager with a database and
+    // no items (Create(false)); ids become 0 with `resetIds`. False, after a
+    // message, for bytes that are not a block, and for an empty block.
+    bool ReadBlock(const uint8_t* data, size_t size, COutlineMan& target, bool resetIds);
+    // Pastes a block under `parent` (null: the top level) right after
+    // `after` (null: first), every item new (id 0), notification 6 and a
+    // creation record each; items that would pass level 9 are closed up to
+    // it. The first inserted node; null, with nothing inserted, when the
+    // bytes are not a block or the block is empty.
+    CTreeNode* InsertBlock(const uint8_t* data, size_t size, CTreeNode* parent, CTreeNode* after);
+    // Moves (keeping the nodes and their ids) or copies an item with its
+    // subtree to the place the placement, level and target give; the item
+    // dropped on itself at another level is indented or outdented. The item
+    // or its copy, with its ancestors expanded; null when nothing happened
+    // (a place inside its own subtree, or one that would take its subtree
+    // past level 9). An item of another outline is only copied.
+    CTreeNode* MoveOrCopyItems(int placement, int level, CTreeNode* target, CTreeNode* item,
+                               bool copy);
+    // Inserts a block that came from elsewhere at the place the placement,
+    // level and target give (ids kept only without `resetIds`). The first
+    // inserted node, or null.
+    CTreeNode* DropBlock(int placement, int level, CTreeNode* target, const uint8_t* data,
+                         size_t size, bool resetIds);
+    // Moves the items of a range (CollectRange) to the place the placement,
+    // level and target give: the nodes themselves, ids kept, each with a
+    // move record. Its top items become siblings there; items below the
+    // range that were not listed stay behind as DeleteRange leaves them.
+    // The first moved node; null when nothing moved (the place lies in the
+    // range or below a listed item, or the move would pass level 9).
+    CTreeNode* MoveRange(int placement, int level, CTreeNode* target, const NodeList& list);
+    // Pastes plain text at `pos` of `item`: one paragraph (or any text when
+    // pasting into a single item) goes in at the position; otherwise each
+    // further paragraph becomes a new item after the previous one, and the
+    // rest of the item's text moves to the end of the last new item.
+    // `item` and `pos` come back as the caret's place: the end of the pasted
+    // text. False when nothing could be pasted.
+    bool PasteText(CTreeNode*& item, TextPos& pos, std::string_view text);
+    // The "Paste in a single node" preference, handed in by the program.
+    void SetPasteInSingleNode(bool on) { m_pasteInSingleNode = on; }
+    bool GetPasteInSingleNode() const { return m_pasteInSingleNode; }
+    // Whether a drop at the placement and target is allowed, with `level`
+    // adjusted to where it would land. `dragged` is the item dragged from
+    // this outline (or null), `selection` the dragged range of this outline
+    // (or null); with neither, the data came from elsewhere.
+    bool CheckDrop(int placement, int& level, CTreeNode* target, CTreeNode* dragged,
+                   const NodeList* selection) const;
+    // Deletes the listed items (CollectRange) and keeps the unlisted items
+    // below them, which move up to where the range was; then renumbers.
+    void DeleteRange(const NodeList& list);
+
     // Which group UpdateAfterChange looks at.
     enum class AfterChange { kLastGroup, kRedoGroup };
     // Renumbers the parents the group's records touched and, with automatic
@@ -263,6 +332,26 @@ private:
     // Not hidden itself and no hidden ancestor.
     bool IsShown(const CTreeNode* node) const;
 
+    // The parent and predecessor for a drop or move at the placement, level
+    // and target (Top when a relative target has no visible item before it).
+    void FindPlace(int placement, int level, CTreeNode* target, CTreeNode*& parent,
+                   CTreeNode*& prev) const;
+    // Inserts copies of the records, whose levels relative to the first (in
+    // pre-order, as BlockLevels gives them) are `levels`, under `parent`
+    // after `after`; see InsertBlock. The first node, or null.
+    CTreeNode* InsertRecords(const std::vector<const kv_gen::COutlineRecord*>& records,
+                             const std::vector<uint8_t>& levels, CTreeNode* parent,
+                             CTreeNode* after, bool resetIds);
+    // Takes out the unlisted items below listed ones (DeleteRange step 1)
+    // with started move records, and puts them back from `anchor`.
+    struct TKept {
+        CTreeNode* node;
+        CUndoOutlPos* record;
+        bool visible;
+    };
+    std::vector<TKept> TakeOutKept(const NodeList& list);
+    void PutBackKept(std::vector<TKept>& kept, CTreeNode* anchor);
+
     COutlineTree m_tree;
     std::array<TLevelMark, 10> m_levelMarks{};
     NotifyFn m_notify = nullptr;
@@ -279,4 +368,5 @@ private:
     IReporter* m_reporter = nullptr;
     bool m_autoChecking = false;
     bool m_eagerRenumbering = false;
+    bool m_pasteInSingleNode = false;
 };

@@ -115,7 +115,7 @@ int32_t CHandOver::OnMessage(uint32_t message, uint32_t /*wParam*/, uint32_t /*l
 int32_t CHandOver::OnSaveData() {
     if (m_syncState != kSyncIdle)
         return 0;
-    m_syncState = kSyncRequested;
+    SetSyncState(kSyncRequested);
     m_pendingHandOver = true;
     SchedulePending(0);
     return 1;
@@ -125,7 +125,7 @@ int32_t CHandOver::OnConduitReady() {
     if (m_syncState != kSyncRunning) {
         // No files were handed over: whatever was asked is called off.
         m_pendingHandOver = false;
-        m_syncState = kSyncIdle;
+        SetSyncState(kSyncIdle);
         m_host.ShowSyncDialog(false);
         m_host.SetBarsEnabled(true);
         SchedulePending(0); // command lines that waited for the HotSync
@@ -181,7 +181,7 @@ void CHandOver::DoHandOver() {
         // The conduit made the event before asking and removes it when it
         // stops waiting: without it nobody will take the files or say it
         // is done, so holding the input back would never end.
-        m_syncState = kSyncIdle;
+        SetSyncState(kSyncIdle);
         SchedulePending(0);
         return;
     }
@@ -189,14 +189,14 @@ void CHandOver::DoHandOver() {
     if (!m_host.SaveAllModifiedSilently()) {
         // The event stays unset: the conduit's wait runs out and it leaves
         // the files alone; the documents stay open as they are.
-        m_syncState = kSyncIdle;
+        SetSyncState(kSyncIdle);
         m_host.RestartAutoSave();
         SchedulePending(0);
         return;
     }
     m_host.CloseAllDocuments();
     m_host.SetBarsEnabled(false);
-    m_syncState = kSyncRunning;
+    SetSyncState(kSyncRunning);
     m_host.ReleaseUser();
     event.Set();
     event.Close();
@@ -204,7 +204,7 @@ void CHandOver::DoHandOver() {
 }
 
 void CHandOver::DoConduitReady() {
-    m_syncState = kSyncIdle;
+    SetSyncState(kSyncIdle);
     m_host.ShowSyncDialog(false);
     m_host.SetBarsEnabled(true);
     std::string error;
@@ -216,6 +216,14 @@ void CHandOver::DoConduitReady() {
     }
     m_host.RestoreOpenFiles();
     m_host.RestartAutoSave();
+}
+
+void CHandOver::SetSyncState(int state) {
+    if (state == m_syncState)
+        return;
+    m_syncState = state;
+    if (onSyncStateChanged)
+        onSyncStateChanged(state);
 }
 
 bool CHandOver::IsCommandAllowed(int commandId) const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 class QLocalServer;
@@ -55,6 +56,9 @@ public:
                       const std::string& text = {});
 
     int GetSyncState() const { return m_syncState; }
+    // Called with the new syncState whenever it changes, so that the
+    // application's own copy (its input filter, its menus) follows.
+    std::function<void(int)> onSyncStateChanged;
     bool IsInputHeld() const { return m_syncState != kSyncIdle; }
     // The command router's question: false for everything but Exit while
     // the input is held.
@@ -81,7 +85,7 @@ private:
     void RunPending();
     void DoHandOver();
     void DoConduitReady();
-    void Resume();
+    void SetSyncState(int state);
 
     IHandOverHost& m_host;
     QLocalServer* m_server = nullptr;

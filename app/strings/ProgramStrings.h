@@ -11,6 +11,7 @@ enum ProgramStringId : unsigned {
     kStrFileExistsOverwrite = 151,
     kStrFilingCabinet = 155,
     kStrEnterValidFileName = 173,
+    kStrCategoriesFullForSave = 177,
     kStrUnknownDatabaseError = 192,
     kStrCannotJoinWithSubItems = 230,
     kStrSelectLineNumbersScheme = 256,

@@ -62,6 +62,10 @@ public:
         seen.push_back(CMessages::IsQuiet());
         return 0;
     }
+    bool EditPreferences(CPreferences&, bool) override {
+        seen.push_back(CMessages::IsQuiet());
+        return false;
+    }
 };
 }  // namespace
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,12 +90,14 @@ TEST_F(OutlineDocTest, OpeningAnOpenFileBringsItToTheFrontAndOpenFilesFollowTheO
         doc->SetOutlineTitle(title);
         ASSERT_TRUE(doc->Save());
     }
-    docs.NewDocument();  // no path: not listed
-    EXPECT_EQ(docs.GetOpenFiles(), (std::vector<std::string>{dir / "C.kvo", dir / "B.kvo", dir / "A.kvo"}));
+    docs.NewDocument(); // no path: not listed
+    EXPECT_EQ(docs.GetOpenFiles(),
+              (std::vector<std::string>{dir / "C.kvo", dir / "B.kvo", dir / "A.kvo"}));
     COutlineDoc* a = docs.FindByPath(dir / "A.kvo");
     EXPECT_EQ(docs.OpenDocumentFile(dir / "A.kvo"), a);
     EXPECT_EQ(docs.GetDocuments().size(), 4u);
-    EXPECT_EQ(docs.GetOpenFiles(), (std::vector<std::string>{dir / "A.kvo", dir / "C.kvo", dir / "B.kvo"}));
+    EXPECT_EQ(docs.GetOpenFiles(),
+              (std::vector<std::string>{dir / "A.kvo", dir / "C.kvo", dir / "B.kvo"}));
     EXPECT_EQ(docs.OpenDocumentFile(dir / "missing.kvo"), nullptr);
 }
 
@@ -147,7 +149,7 @@ TEST_F(OutlineDocTest, AFailedSaveKeepsTheFileTheFlagAndTheWords) {
     doc->SetOutlineTitle("Renamed");
     recorder.Clear();
     {
-        kv_test::FaultyFileSystem full;  // no room
+        kv_test::FaultyFileSystem full; // no room
         full.writeFailAt = 1;
         kv_test::ScopedFileSystem scoped(full);
         EXPECT_FALSE(doc->Save());
@@ -156,13 +158,15 @@ TEST_F(OutlineDocTest, AFailedSaveKeepsTheFileTheFlagAndTheWords) {
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_EQ(doc->GetOutlineTitle(), "Renamed");
-    EXPECT_EQ(doc->GetOutline().GetTree().GetRoot()->GetFirstChild()->GetItem().Text().GetText(), "new old");
+    EXPECT_EQ(doc->GetOutline().GetTree().GetRoot()->GetFirstChild()->GetItem().Text().GetText(),
+              "new old");
     EXPECT_EQ(Files(), std::vector<std::string>{"Keep.kvo"});
     EXPECT_EQ(ReadBack(path), (std::pair<std::string, std::string>{"Keep", "old"}));
 
     // Once there is room again, the same document saves and renames.
     ASSERT_TRUE(doc->Save());
-    EXPECT_EQ(ReadBack(dir / "Renamed.kvo"), (std::pair<std::string, std::string>{"Renamed", "new old"}));
+    EXPECT_EQ(ReadBack(dir / "Renamed.kvo"),
+              (std::pair<std::string, std::string>{"Renamed", "new old"}));
 }
 
 // A folder that refuses new files, as a read-only folder does (also for
@@ -171,7 +175,8 @@ class ReadOnlyFolder final : public kv_test::FaultyFileSystem {
 public:
     explicit ReadOnlyFolder(std::string folder) : m_folder(std::move(folder)) {}
     int Open(const char* path, int flags, mode_t mode) override {
-        if ((flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0 && std::string(path).rfind(m_folder, 0) == 0)
+        if ((flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0 &&
+            std::string(path).rfind(m_folder, 0) == 0)
             return Refuse();
         return FaultyFileSystem::Open(path, flags, mode);
     }
@@ -208,13 +213,13 @@ TEST_F(OutlineDocTest, ASaveIntoAReadOnlyFolderFailsAndKeepsEverything) {
 }
 
 TEST_F(OutlineDocTest, ASilentSaveThatCannotMakeAPathFailsAndStaysModified) {
-    COutlineDocTemplate nowhere("");  // no folder to file new outlines in
+    COutlineDocTemplate nowhere(""); // no folder to file new outlines in
     COutlineDoc* doc = nowhere.NewDocument();
     Type(*doc, "unsaved words");
     EXPECT_FALSE(doc->SaveSilently());
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(doc->GetPathName().empty());
-    EXPECT_TRUE(recorder.Messages().empty());  // silent
+    EXPECT_TRUE(recorder.Messages().empty()); // silent
     // With a folder, an untitled outline gets "Untitled".
     COutlineDoc* filed = docs.NewDocument();
     Type(*filed, "x");
@@ -286,7 +291,7 @@ TEST_F(OutlineDocTest, TheFilingCabinetSavesWithoutQuestionsAndAConflictNeverBec
     cabinet->SetOutlineTitle("Folder");
     ASSERT_TRUE(cabinet->Save());
     cabinet->SetFilingCabinet(true);
-    cabinet->SetOutlineTitle("Filing Cabinet");  // no rename for it
+    cabinet->SetOutlineTitle("Filing Cabinet"); // no rename for it
     Type(*cabinet, "kept");
     ASSERT_TRUE(docs.CloseDocument(cabinet));
     EXPECT_TRUE(recorder.Messages().empty());
@@ -315,12 +320,115 @@ TEST_F(OutlineDocTest, SaveAsTakesTheChosenNameAsTitleAndTemplatesByExtension) {
     ASSERT_TRUE(doc->SaveAs());
     EXPECT_TRUE(doc->IsTemplate());
     EXPECT_EQ(doc->GetOutlineTitle(), "Weekly");
-    EXPECT_EQ(ReadBack(dir / "Weekly.KVT"), (std::pair<std::string, std::string>{"Weekly", "field"}));
+    EXPECT_EQ(ReadBack(dir / "Weekly.KVT"),
+              (std::pair<std::string, std::string>{"Weekly", "field"}));
 
     for (const char* path : {"a.kvt", "/x/b.Kvt", "c.kvo", "/x.kvt/d", "kvt"})
-        EXPECT_EQ(COutlineDoc::IsTemplatePath(path), std::string(path).find("vt") == std::string(path).size() - 2 &&
-                                                         std::string(path) != "kvt")
+        EXPECT_EQ(COutlineDoc::IsTemplatePath(path),
+                  std::string(path).find("vt") == std::string(path).size() - 2 &&
+                      std::string(path) != "kvt")
             << path;
 }
 
-}  // namespace
+TEST_F(OutlineDocTest, CloseAllAsksSavesAndRecordsTheOpenFilesFrontFirst) {
+    TempDir config;
+    kv_test::ScopedEnv env("XDG_CONFIG_HOME", config.Path());
+    kv_gen::CAppRegistry settings;
+    settings.SetRegistryKey("Orrin Vale", "Kelvora");
+    for (const char* title : {"A", "B"}) {
+        COutlineDoc* doc = docs.NewDocument();
+        doc->SetOutlineTitle(title);
+        ASSERT_TRUE(doc->Save());
+    }
+    COutlineDoc* cabinet = docs.NewDocument();
+    cabinet->MakeFilingCabinet(dir / "Folder.kvo");
+    Type(*cabinet, "aside");
+    docs.SendToBack(cabinet);
+    Type(*docs.FindByPath(dir / "B.kvo"), "edited");
+
+    // Cancel at the question: nothing closes, nothing is recorded.
+    recorder.AnswerMessage(EAnswer::Cancel);
+    EXPECT_FALSE(docs.CloseAll(settings));
+    EXPECT_EQ(docs.GetDocuments().size(), 3u);
+    long amount = -1;
+    ASSERT_NE(settings.OpenSection("Open Files"), 0);
+    EXPECT_EQ(settings.ReadInt("Amount", amount), 0);
+    settings.CloseSection();
+
+    recorder.AnswerMessage(EAnswer::Yes);
+    ASSERT_TRUE(docs.CloseAll(settings));
+    EXPECT_EQ(recorder.Texts(),
+              (std::vector<std::string>{"Save changes to B?", "Save changes to B?"}));
+    EXPECT_TRUE(docs.GetDocuments().empty());
+    EXPECT_EQ(ReadBack(dir / "B.kvo").second, "edited");
+    EXPECT_EQ(ReadBack(dir / "Folder.kvo").second, "aside");
+
+    COutlineDocTemplate next(dir.Path());
+    EXPECT_TRUE(next.RestoreOpenFiles(settings));
+    EXPECT_EQ(next.GetOpenFiles(), (std::vector<std::string>{dir / "B.kvo", dir / "A.kvo"}));
+}
+
+TEST_F(OutlineDocTest, SaveAllSilentlySavesWhatItCanAndKeepsTheRestModified) {
+    COutlineDoc* named = docs.NewDocument();
+    named->SetOutlineTitle("Named");
+    Type(*named, "one");
+    COutlineDoc* untitled = docs.NewDocument();
+    Type(*untitled, "two");
+    COutlineDoc* clean = docs.NewDocument();
+    clean->SetOutlineTitle("Clean");
+    ASSERT_TRUE(clean->Save());
+    COutlineDocTemplate nowhere("");
+    COutlineDoc* lost = nowhere.NewDocument();
+    Type(*lost, "three");
+
+    EXPECT_TRUE(docs.SaveAllSilently());
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Clean.kvo", "Named.kvo", "Untitled.kvo"}));
+    EXPECT_FALSE(named->IsModified());
+    EXPECT_FALSE(untitled->IsModified());
+    EXPECT_FALSE(nowhere.SaveAllSilently());
+    EXPECT_TRUE(lost->IsModified());
+    EXPECT_TRUE(recorder.Messages().empty());
+}
+
+TEST_F(OutlineDocTest, TitlesAreWindows1252AndFileNamesUtf8) {
+    COutlineDoc* doc = docs.NewDocument();
+    doc->SetOutlineTitle("Caf\xE9 \x80"); // e acute, euro sign
+    ASSERT_TRUE(doc->Save());
+    EXPECT_EQ(doc->GetPathName(), dir / "Caf\xC3\xA9 \xE2\x82\xAC.kvo");
+    EXPECT_EQ(ReadBack(doc->GetPathName()).first, "Caf\xE9 \x80");
+    Type(*doc, "x");
+    recorder.AnswerMessage(EAnswer::Cancel);
+    EXPECT_FALSE(docs.CloseDocument(doc));
+    EXPECT_EQ(recorder.Texts().back(), "Save changes to Caf\xC3\xA9 \xE2\x82\xAC?");
+
+    recorder.AnswerFile(dir / "Cr\xC3\xA8me.kvo");
+    ASSERT_TRUE(doc->SaveAs());
+    EXPECT_EQ(doc->GetOutlineTitle(), "Cr\xE8me");
+    EXPECT_EQ(recorder.FileRequests().back().fileName, "Caf\xC3\xA9 \xE2\x82\xAC");
+}
+
+TEST_F(OutlineDocTest, ANameThatExistsAsksTheDesignedQuestionBeforeItIsReplaced) {
+    // Numbering skips names that files hold; a link whose file is gone
+    // still holds its name, and only the user may replace it.
+    fs::create_symlink(dir / "gone.kvo", dir / "Winter.kvo");
+    COutlineDoc* doc = docs.NewDocument();
+    doc->SetOutlineTitle("Winter");
+    Type(*doc, "snow");
+    recorder.AnswerMessage(EAnswer::No);
+    EXPECT_FALSE(doc->Save());
+    EXPECT_EQ(recorder.Texts(),
+              std::vector<std::string>{"The file name " + dir / "Winter.kvo" +
+                                       " already exists. Overwrite the existing file?"});
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->GetPathName().empty());
+    EXPECT_TRUE(fs::is_symlink(dir / "Winter.kvo"));
+
+    recorder.AnswerMessage(EAnswer::Yes);
+    ASSERT_TRUE(doc->Save());
+    EXPECT_EQ(doc->GetPathName(), dir / "Winter.kvo");
+    EXPECT_EQ(ReadBack(dir / "Winter.kvo"),
+              (std::pair<std::string, std::string>{"Winter", "snow"}));
+    EXPECT_TRUE(recorder.AllAnswered());
+}
+
+} // namespace

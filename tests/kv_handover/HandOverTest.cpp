@@ -23,10 +23,15 @@ TEST_F(HandOverTest, ModifiedOutlinesAreSavedAllClosedInputHeldAndReopenedInOrde
     const std::string pathB = b->GetPathName();
     const std::vector<std::string> order = window.docs.GetOpenFiles();
     ASSERT_EQ(order.size(), 3u);
+    std::vector<int> states;
+    handOver.onSyncStateChanged = [&](int state) { states.push_back(state); };
 
     // The conduit changes two files while it holds them: it can only when
-    // the program has let go of them.
-    auto conduit = StartConduit({"--wait-ms", "500", "--mark-synchronized",
+    // the program has let go of them. It then waits long enough for the
+    // checks below, which do not serve the window: a window that does not
+    // answer its search within 200 ms is not found, and the conduit would
+    // never say it is done.
+    auto conduit = StartConduit({"--wait-ms", "2500", "--mark-synchronized",
                                  QString::fromStdString(pathA), "--mark-synchronized",
                                  QString::fromStdString(pathB)});
     ASSERT_TRUE(PumpUntil([&] { return handOver.GetSyncState() == CHandOver::kSyncRunning; }));
@@ -63,6 +68,8 @@ TEST_F(HandOverTest, ModifiedOutlinesAreSavedAllClosedInputHeldAndReopenedInOrde
     EXPECT_EQ(window.docs.GetOpenFiles(), order);
     EXPECT_EQ(handOver.GetSyncState(), CHandOver::kSyncIdle);
     EXPECT_FALSE(handOver.IsInputHeld());
+    EXPECT_THAT(states, ElementsAre(CHandOver::kSyncRequested, CHandOver::kSyncRunning,
+                                    CHandOver::kSyncIdle));
     EXPECT_TRUE(window.userActive);
     EXPECT_THAT(window.log, ElementsAre("prepare", "save", "close", "bars off", "release",
                                         "sync shown", "sync closed", "bars on", "activate",

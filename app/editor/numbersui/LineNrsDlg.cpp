@@ -49,6 +49,9 @@ CLineNrsDlg::CLineNrsDlg(const TNumberingSchemes& schemes, char divider, QWidget
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     auto* presetRow = new QHBoxLayout;
+    // A small "..." beside the combo, which takes the rest of the row.
+    m_customButton->setFixedWidth(m_customButton->fontMetrics().horizontalAdvance("...") + 20);
+    m_presets->setMinimumContentsLength(12);
     presetRow->addWidget(m_presets, 1);
     presetRow->addWidget(m_customButton);
     form->addRow("Numbering:", presetRow);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace kv_gen {
 
@@ -79,5 +80,33 @@ KV_FILEIO_API void EnumWindows(const std::function<bool(const HWND&)>& visit);
 // True, with the reply in *result (when given), when it came in time.
 KV_FILEIO_API bool SendMessageTimeout(const HWND& window, uint32_t message, uint32_t wParam,
                                       uint32_t lParam, unsigned timeoutMs, int32_t* result);
+
+// A message that carries bytes (a second start's UWM_CMD_LINE: its command
+// line, so that two starts never share one buffer) sends them right after
+// its request, with lParam = their count; the reply follows as for any
+// message. Receivers refuse more than this many bytes.
+inline constexpr uint32_t kMaxMessageData = 64 * 1024;
+
+// As SendMessageTimeout, the `size` bytes of `data` following the request
+// and lParam = size. False when size exceeds kMaxMessageData.
+KV_FILEIO_API bool SendMessageWithData(const HWND& window, uint32_t message, uint32_t wParam,
+                                       const void* data, uint32_t size, unsigned timeoutMs,
+                                       int32_t* result);
+
+// One request as a window receives it.
+struct TMessageRequest {
+    uint32_t message = 0;
+    uint32_t wParam = 0;
+    uint32_t lParam = 0;
+    std::string data; // the carried bytes of a message that has them
+};
+enum class EMessageParse { NeedMore, Complete, Invalid };
+// Reads the bytes received so far on one connection. `carriesData` tells
+// which messages have lParam bytes following. Complete fills `request`;
+// Invalid when the count exceeds kMaxMessageData or more bytes came than
+// the request holds.
+KV_FILEIO_API EMessageParse ParseMessageRequest(const unsigned char* bytes, size_t size,
+                                                bool (*carriesData)(uint32_t message),
+                                                TMessageRequest& request);
 
 } // namespace kv_gen

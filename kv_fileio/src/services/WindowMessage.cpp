@@ -111,8 +111,10 @@ void EnumWindows(const std::function<bool(const HWND&)>& visit) {
             return;
 }
 
-bool SendMessageTimeout(const HWND& window, uint32_t message, uint32_t wParam, uint32_t lParam,
-                        unsigned timeoutMs, int32_t* result) {
+namespace {
+// Sends the request and `size` bytes of `data` after it, then reads the reply.
+bool Exchange(const HWND& window, uint32_t message, uint32_t wParam, uint32_t lParam,
+              const void* data, uint32_t size, unsigned timeoutMs, int32_t* result) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -132,13 +134,17 @@ bool SendMessageTimeout(const HWND& window, uint32_t message, uint32_t wParam, u
         if (::getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &error, &length) == -1 || error != 0)
             return false;
     }
-    unsigned char request[kMessageRequestSize];
-    StoreLE(request, message);
-    StoreLE(request + 4, wParam);
-    StoreLE(request + 8, lParam);
+    std::vector<unsigned char> request(kMessageRequestSize);
+    StoreLE(request.data(), message);
+    StoreLE(request.data() + 4, wParam);
+    StoreLE(request.data() + 8, lParam);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (size != 0)
+        request.insert(request.end(), bytes, bytes + size);
     size_t sent = 0;
-    while (sent < sizeof request) {
-        ssize_t n = ::send(s.fd(), request + sent, sizeof request - sent, MSG_NOSIGNAL);
+    while (sent < request.size()) {
+        ssize_t n =
+            ::send(s.fd(), request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
         if (n > 0) {
             sent += static_cast<size_t>(n);
         } else if (n == -1 && (errno == EAGAIN || errno == EINTR)) {
@@ -164,6 +170,42 @@ bool SendMessageTimeout(const HWND& window, uint32_t message, uint32_t wParam, u
     if (result != nullptr)
         *result = LoadLE<int32_t>(reply);
     return true;
+}
+} // namespace
+
+bool SendMessageTimeout(const HWND& window, uint32_t message, uint32_t wParam, uint32_t lParam,
+                        unsigned timeoutMs, int32_t* result) {
+    return Exchange(window, message, wParam, lParam, nullptr, 0, timeoutMs, result);
+}
+
+bool SendMessageWithData(const HWND& window, uint32_t message, uint32_t wParam,
+                         const void* data, uint32_t size, unsigned timeoutMs, int32_t* result) {
+    if (size > kMaxMessageData || (size != 0 && data == nullptr))
+        return false;
+    return Exchange(window, message, wParam, size, data, size, timeoutMs, result);
+}
+
+EMessageParse ParseMessageRequest(const unsigned char* bytes, size_t size,
+                                  bool (*carriesData)(uint32_t message),
+                                  TMessageRequest& request) {
+    if (size < kMessageRequestSize)
+        return EMessageParse::NeedMore;
+    const uint32_t message = LoadLE<uint32_t>(bytes);
+    const uint32_t lParam = LoadLE<uint32_t>(bytes + 8);
+    const bool withData = carriesData != nullptr && carriesData(message);
+    const uint32_t dataSize = withData ? lParam : 0;
+    if (dataSize > kMaxMessageData)
+        return EMessageParse::Invalid;
+    const size_t whole = size_t{kMessageRequestSize} + dataSize;
+    if (size < whole)
+        return EMessageParse::NeedMore;
+    if (size > whole)
+        return EMessageParse::Invalid; // one request per connection
+    request.message = message;
+    request.wParam = LoadLE<uint32_t>(bytes + 4);
+    request.lParam = lParam;
+    request.data.assign(reinterpret_cast<const char*>(bytes + kMessageRequestSize), dataSize);
+    return EMessageParse::Complete;
 }
 
 } // namespace kv_gen
