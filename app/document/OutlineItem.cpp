@@ -161,22 +161,47 @@ void COutlineItem::ReleaseRecordText() {
 void COutlineItem::StoreToRecord() {
     if (m_record == nullptr)
         return;
+    const bool textStored = m_textStored;
+    const bool noteStored = m_noteStored;
+    const uint8_t marks = StoreToRecordDeferringMarks();
+    try {
+        ApplyStoreMarks(*m_record, marks);
+    } catch (...) {
+        // Not stored after all: the next store marks them again.
+        m_textStored = textStored;
+        m_noteStored = noteStored;
+        throw;
+    }
+}
+
+uint8_t COutlineItem::StoreToRecordDeferringMarks() {
+    if (m_record == nullptr)
+        return 0;
     m_record->SetId(m_id);
     m_record->SetIndent(m_level);
     m_record->SetChecked(m_checked);
     m_record->SetExpanded(m_expanded);
-    kv_gen::CTaggedDataManager& tags = m_record->getTaggedDataManager();
     // Storing the same bytes again changes nothing; storing them into an
     // emptied field makes a new one, marked changed.
+    uint8_t marks = 0;
     if (!m_textInRecord)
         m_record->SetText(Text().GetText().c_str());
     else if (!m_textStored)
-        kv_gen::CheckTag(tags.setStringTagChanged(kv_gen::COutlineRecord::kTextString, true));
+        marks |= kMarkText;
     if (!m_noteInRecord)
         m_record->SetNote(m_note ? m_note->c_str() : "");
     else if (!m_noteStored)
-        kv_gen::CheckTag(tags.setStringTagChanged(kv_gen::COutlineRecord::kNoteString, true));
+        marks |= kMarkNote;
     m_textStored = m_noteStored = true;
+    return marks;
+}
+
+void COutlineItem::ApplyStoreMarks(kv_gen::COutlineRecord& record, uint8_t marks) {
+    kv_gen::CTaggedDataManager& tags = record.getTaggedDataManager();
+    if ((marks & kMarkText) != 0)
+        kv_gen::CheckTag(tags.setStringTagChanged(kv_gen::COutlineRecord::kTextString, true));
+    if ((marks & kMarkNote) != 0)
+        kv_gen::CheckTag(tags.setStringTagChanged(kv_gen::COutlineRecord::kNoteString, true));
 }
 
 kv_gen::CMemBlock COutlineItem::GetDrawing() const {

@@ -47,6 +47,17 @@ public:
     // one. A text or note that lives in the record is left in place, and
     // marked as storing its bytes anew would mark it.
     void StoreToRecord();
+    // StoreToRecord for a save that compares every record with its stored
+    // bytes next: the marks it would set on a text or note that lives in the
+    // record are returned instead (kMarkText, kMarkNote) and not written, so
+    // that a record untouched since it was read stays its stored bytes,
+    // borrowed and uncopied. The save applies them (ApplyStoreMarks) to a
+    // record that differs from its stored bytes; on one that equals them,
+    // comparing with the stored record would clear them again.
+    static constexpr uint8_t kMarkText = 1;
+    static constexpr uint8_t kMarkNote = 2;
+    [[nodiscard]] uint8_t StoreToRecordDeferringMarks();
+    static void ApplyStoreMarks(kv_gen::COutlineRecord& record, uint8_t marks);
 
     // The text and note, read from the record on first use (which can throw
     // std::bad_alloc only: the record's fields were checked by LoadFromRecord).

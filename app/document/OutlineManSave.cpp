@@ -4,8 +4,10 @@
 #include "ProgramStrings.h"
 
 #include "kv_fileio/FileSystem.h"
+#include "kv_fileio/RecordWindow.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -15,24 +17,46 @@ using kv_gen::CException;
 using kv_gen::COutlineDB;
 using kv_gen::COutlineRecord;
 
-void COutlineMan::FlattenToRecords() {
-    if (!m_database)
-        return;
-    kv_gen::CDBRecordset& records = *m_database->GetRecordset();
+namespace {
+
+// Every node, in pre-order, stores its item into its record, and the record
+// set becomes those records in that order. With `deferred`, the marks that
+// storing would set on texts and notes kept in records are collected there
+// instead, one entry a row (see COutlineItem::StoreToRecordDeferringMarks).
+void StoreItems(COutlineDB& db, COutlineTree& tree, const COutlineWalker& walker,
+                std::vector<uint8_t>* deferred) {
+    kv_gen::CDBRecordset& records = *db.GetRecordset();
     std::vector<kv_gen::CDBRecord*> order;
-    order.reserve(static_cast<size_t>(m_tree.GetNodeCount()));
+    order.reserve(static_cast<size_t>(tree.GetNodeCount()));
+    if (deferred != nullptr) {
+        deferred->clear();
+        deferred->reserve(static_cast<size_t>(tree.GetNodeCount()));
+    }
     // Every item is stored before the set is emptied: a store that throws
     // leaves every record in the set, owned as before.
-    for (CTreeNode* n = m_tree.GetRoot()->GetFirstChild(); n != nullptr;
-         n = m_walker.NextPreorder(n)) {
+    for (CTreeNode* n = tree.GetRoot()->GetFirstChild(); n != nullptr;
+         n = walker.NextPreorder(n)) {
         COutlineItem& item = n->GetItem();
-        item.StoreToRecord();
+        if (deferred == nullptr) {
+            item.StoreToRecord();
+        } else {
+            const uint8_t marks = item.StoreToRecordDeferringMarks();
+            if (item.m_record != nullptr)
+                deferred->push_back(marks);
+        }
         if (item.m_record != nullptr)
             order.push_back(item.m_record);
     }
     records.emptyRS();
     for (kv_gen::CDBRecord* record : order)
         records.add(record);
+}
+
+} // namespace
+
+void COutlineMan::FlattenToRecords() {
+    if (m_database)
+        StoreItems(*m_database, m_tree, m_walker, nullptr);
 }
 
 namespace {
@@ -76,22 +100,38 @@ bool SameAsStored(const COutlineRecord& record, const COutlineRecord& stored) {
 
 } // namespace
 
-bool COutlineMan::MarkRecordChanges() {
-    if (!m_database)
-        return false;
-    bool changed = m_database->GetOutlineChanged();
-    kv_gen::CDBRecordset& records = *m_database->GetRecordset();
+namespace {
+
+// Marks each record new, changed (per field) and sort-changed against the
+// file open in `db`; true when anything changed. `deferred` holds the marks
+// the store left to this step, one entry a row, or is null.
+bool MarkChanges(COutlineDB& db, bool isNew, const std::vector<uint8_t>* deferred) {
+    bool changed = db.GetOutlineChanged();
+    kv_gen::CDBRecordset& records = *db.GetRecordset();
     std::unique_ptr<kv_gen::CDBRecord> scratchRecord(records.NewRecord());
     auto& scratch = static_cast<COutlineRecord&>(*scratchRecord);
+    // Stored records come through a window of the file, not a read each.
+    std::unique_ptr<kv_gen::CRecordWindow> stored;
     for (uint32_t i = 0; i < records.getSize(); ++i) {
         auto* record = static_cast<COutlineRecord*>(records.getRecord(i));
+        const uint8_t marks =
+            deferred != nullptr && i < deferred->size() ? (*deferred)[i] : uint8_t{0};
         bool storedSortChanged = false;
-        if (m_isNew == 1 || !record->IsFileRecord()) {
+        if (isNew || !record->IsFileRecord()) {
+            COutlineItem::ApplyStoreMarks(*record, marks);
             record->SetNew(true);
             changed = true;
         } else {
-            m_database->ReadRow(record->GetPos(), scratch);
+            if (!stored)
+                stored = std::make_unique<kv_gen::CRecordWindow>(db);
+            stored->Read(record->GetPos(), scratch);
             storedSortChanged = scratch.IsSortChanged();
+            // A deferred mark changes nothing below on a record that equals
+            // its stored bytes (the first branch keeps them as they are, and
+            // the second would clear the mark again): only the other
+            // records take them, and those copy their bytes in any case.
+            if (marks != 0 && !SameAsStored(*record, scratch))
+                COutlineItem::ApplyStoreMarks(*record, marks);
             if (SameAsStored(*record, scratch)) {
                 // The steps below, for a record exactly as stored: every
                 // field mark stays as stored, and only a marked drawing
@@ -130,6 +170,12 @@ bool COutlineMan::MarkRecordChanges() {
     return changed;
 }
 
+} // namespace
+
+bool COutlineMan::MarkRecordChanges() {
+    return m_database && MarkChanges(*m_database, m_isNew == 1, nullptr);
+}
+
 bool COutlineMan::Save(const char* path) {
     if (!m_database || path == nullptr)
         return false;
@@ -140,7 +186,10 @@ bool COutlineMan::Save(const char* path) {
     std::vector<uint32_t> positions;
     const int32_t loadedCount = m_loadedRecordCount;
     try {
-        FlattenToRecords();
+        // Marks that would change nothing are not written: a record read in
+        // place and not edited stays borrowed and is written as it was read.
+        std::vector<uint8_t> deferred;
+        StoreItems(db, m_tree, m_walker, &deferred);
         kv_gen::CDBRecordset& records = *db.GetRecordset();
         positions.reserve(records.getSize());
         for (kv_gen::CDBRecord* record : records)
@@ -150,7 +199,7 @@ bool COutlineMan::Save(const char* path) {
             db.SetSynchronized(false);
             db.SetOutlineChanged(true);
             db.WriteAllHeaders();
-            MarkRecordChanges();
+            MarkChanges(db, true, &deferred);
             db.WriteRows();
             db.Close();
             m_fileIdentity = db.GetFileIdentity();
@@ -163,7 +212,7 @@ bool COutlineMan::Save(const char* path) {
             // as garbage and then overwritten.
             if (m_fileIdentity.known && !(db.GetFileIdentity() == m_fileIdentity))
                 ThrowChangedOnDisk(path);
-            if (MarkRecordChanges())
+            if (MarkChanges(db, false, &deferred))
                 db.SetOutlineChanged(true);
             if (!db.GetOutlineChanged() &&
                 static_cast<int32_t>(records.getSize()) != m_loadedRecordCount) {

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -201,6 +203,56 @@ TEST_F(OutlineManLazyTextTest, SavesAsWhenEveryTextWasReadAtOpen) {
         ASSERT_TRUE(eager.Save(eagerCopy.c_str()));
         ASSERT_EQ(SavedRecords(lazyCopy), SavedRecords(eagerCopy));
         ASSERT_EQ(kv_test::TreeState(m_man), kv_test::TreeState(eager));
+        EXPECT_TRUE(m_reporter.messages.empty());
+    }
+}
+
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A save leaves the marks that storing a text or note kept in its record
+// would set to the comparison with the stored records, and reads those in
+// windows of the file. It must write the very file that storing every item
+// first (FlattenToRecords, which sets them) gives, save after save.
+TEST_F(OutlineManLazyTextTest, SavesAsWhenEveryItemWasStoredFirst) {
+    std::vector<uint64_t> seeds = {11, 12, 13, 14, 15, 16};
+    if (const char* env = std::getenv("KV_RANDOM_SEED"))
+        seeds = {std::strtoull(env, nullptr, 10)};
+    for (uint64_t seed : seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed) +
+                     " (rerun with KV_RANDOM_SEED=" + std::to_string(seed) + ")");
+        std::mt19937_64 rng(seed);
+        auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+        const std::string deferPath = m_dir / ("defer" + std::to_string(seed) + ".kvo");
+        const std::string storePath = m_dir / ("store" + std::to_string(seed) + ".kvo");
+        WriteTrickyOutline(deferPath, 60, rng);
+        std::filesystem::copy_file(deferPath, storePath);
+        COutlineMan store;
+        store.SetReporter(&m_reporter);
+        ASSERT_TRUE(m_man.Open(deferPath.c_str()));
+        ASSERT_TRUE(store.Open(storePath.c_str()));
+        for (int round = 0; round < 4; ++round) {
+            // The first round saves as opened; later ones after a few edits,
+            // some of which read a text into its item.
+            for (int i = 0; round > 0 && i < 8; ++i) {
+                const int op = pick(14);
+                const int index = pick(store.GetTree().GetNodeCount());
+                Apply(m_man, op, index);
+                Apply(store, op, index);
+                if (pick(4) == 0) {
+                    const int read = pick(store.GetTree().GetNodeCount());
+                    NodeAt(m_man, read)->GetItem().Text();
+                    NodeAt(store, read)->GetItem().Text();
+                }
+            }
+            store.FlattenToRecords();
+            ASSERT_TRUE(m_man.Save(deferPath.c_str()));
+            ASSERT_TRUE(store.Save(storePath.c_str()));
+            ASSERT_EQ(FileBytes(deferPath), FileBytes(storePath)) << "round " << round;
+        }
         EXPECT_TRUE(m_reporter.messages.empty());
     }
 }

@@ -191,6 +191,62 @@ TEST(DBRecord, RecordsReadFromAnImageCopyTheirDataBeforeTheFirstChange) {
     EXPECT_EQ(id, 7u);
 }
 
+// Flag bytes rewritten in place (a change mark, the UTF-16 mark a stored
+// text loses) are changes too: the image other records read stays as it was.
+TEST(DBRecord, MarksChangedOnARecordReadFromAnImageGoToItsOwnCopy) {
+    const Bytes data = Bytes().tag(1, {0}, 0).tag(2, {0}, 0).textTag(7, "ab", 0x04);
+    const std::vector<uint8_t> bytes = Bytes().record(data);
+    auto image = ImageOf(bytes);
+    CDBRecord marked, text;
+    size_t offset = 0;
+    marked.ReadFromImage(image, bytes.size(), offset, 0);
+    offset = 0;
+    text.ReadFromImage(image, bytes.size(), offset, 0);
+
+    EXPECT_EQ(marked.getTaggedDataManager().setTagChanged(1, true), kTagOk);
+    EXPECT_EQ(text.getTaggedDataManager().setString(7, "ab"), kTagOk);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), image.get())) << "the image changed";
+    bool changed = false;
+    EXPECT_EQ(marked.getTaggedDataManager().getTagChanged(1, changed), kTagOk);
+    EXPECT_TRUE(changed);
+    uint8_t flags = 0xFF;
+    EXPECT_EQ(text.getTaggedDataManager().getTagFlags(0x10007, flags), kTagOk);
+    EXPECT_EQ(flags, 0);
+    // Setting a mark to what it is already keeps reading in place.
+    CDBRecord same;
+    offset = 0;
+    same.ReadFromImage(image, bytes.size(), offset, 0);
+    EXPECT_EQ(same.getTaggedDataManager().setTagChanged(1, false), kTagOk);
+    EXPECT_EQ(same.GetRawDataPtr(), image.get() + 8);
+}
+
+// A record's own part of an image (as ReadRows gives it) takes a change of
+// the same size in place; a change of size moves the record to a copy and
+// leaves the part as it was.
+TEST(DBRecord, OwnImageBytesTakeSameSizeChangesInPlace) {
+    const std::vector<uint8_t> bytes =
+        Bytes().record(Bytes().tag(1, {0}, 0).tag(2, {0}, 0)).record(Bytes().tag(1, {0}, 0));
+    auto image = ImageOf(bytes);
+    const std::vector<uint8_t> second(bytes.begin() + 44, bytes.end()); // after 8 + 32 + 4
+    CDBRecord record;
+    size_t offset = 0;
+    record.ReadFromImage(image, bytes.size(), offset, 0, true);
+    const unsigned char* place = image.get() + 8;
+    record.SetFlag(0x80);
+    EXPECT_EQ(record.GetRawDataPtr(), place);
+    EXPECT_EQ(place[15], 0x80);
+    EXPECT_EQ(place[3], kTagFlagChanged);
+    EXPECT_TRUE(std::equal(second.begin(), second.end(), image.get() + 44))
+        << "the next record's bytes changed";
+    uint32_t id = 0;
+    EXPECT_EQ(setTaggedValue<uint32_t>(record.getTaggedDataManager(), 5, 9), kTagOk);
+    EXPECT_NE(record.GetRawDataPtr(), place);
+    EXPECT_EQ(getTaggedValue(record.getTaggedDataManager(), 5, id), kTagOk);
+    EXPECT_EQ(id, 9u);
+    EXPECT_EQ(record.GetFlag(), 0x80);
+    EXPECT_EQ(place[15], 0x80) << "the part the record left is not written again";
+}
+
 TEST(DBRecord, ReadingFromAnImageFailsAsReadingFromAFile) {
     const std::vector<uint8_t> good = Bytes().record(Bytes().tag(1, {0}));
     struct Case {

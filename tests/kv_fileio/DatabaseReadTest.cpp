@@ -4,6 +4,8 @@
 #include "TestDatabase.h"
 
 #include "kv_fileio/MemFile.h"
+#include "kv_fileio/RecordWindow.h"
+#include "CaughtException.h"
 #include "kv_fileio/Memory.h"
 
 #include <functional>
@@ -150,6 +152,31 @@ TEST_P(DatabaseRead, EndsInItsErrorWithoutALargeAllocation) {
         ASSERT_EQ(db.GetRecordset()->getSize(), 1u);
         EXPECT_EQ(db.Row(0)->GetText(), "kept");
     }
+}
+
+// Visiting the stored rows one at a time fails as reading them all does,
+// before the first visit.
+TEST_P(DatabaseRead, VisitingTheRowsEndsInTheSameError) {
+    const BadImage& c = GetParam();
+    if (c.stage != Stage::Rows)
+        return;
+    std::vector<uint8_t> image = c.image().get();
+    MemFile file(image.data(), static_cast<uint32_t>(image.size()), 0);
+    CTestDB db;
+    db.Attach(&file);
+    db.ReadDbInfo();
+    db.ReadHeaderInfo();
+    db.ReadHeader(kTestHeaderId);
+    CDBRecord record;
+    int visits = 0;
+    ExceptionPtr caught = Caught([&] {
+        VisitStoredRows(db, record, [&](uint32_t, CDBRecord&) { return ++visits > 0; });
+    });
+    db.Detach();
+    ASSERT_NE(caught, nullptr) << c.name;
+    EXPECT_EQ(visits, 0) << c.name;
+    EXPECT_EQ(caught->GetErrNumber(), c.errNumber) << c.name << ": " << caught->GetDescription();
+    EXPECT_EQ(dynamic_cast<CDBException*>(caught.get()) != nullptr, c.dbException) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(BadImages, DatabaseRead, testing::ValuesIn(kBadImages),

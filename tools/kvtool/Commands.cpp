@@ -9,6 +9,7 @@
 #include "kv_fileio/Exception.h"
 #include "kv_fileio/FileSystem.h"
 #include "kv_fileio/OsError.h"
+#include "kv_fileio/RecordWindow.h"
 
 #include <QJsonDocument>
 
@@ -119,22 +120,44 @@ int RunDump(const CommandArgs& args) {
 int RunCheck(const CommandArgs& args) {
     const std::string& path = args.operands[0];
     return Guarded(path, [&] {
-        auto db = LoadInput(path);
-        const uint32_t count = db->GetRecordset()->getSize();
-        // Every field the program reads, as opening it in the program would.
-        db->CheckHeadersReadable();
-        for (uint32_t i = 0; i < count; ++i) {
-            const kv_gen::COutlineRecord* record = db->getOutlineRecord(i);
-            const std::string item = "item " + std::to_string(i + 1) + ": ";
+        if (std::string refused = NotARegularFile(path); !refused.empty())
+            throw std::runtime_error(refused);
+        auto db = std::make_unique<kv_gen::COutlineDB>();
+        db->OpenForInspection(path.c_str());
+        db->ReadSharedHeader();
+        db->ReadPrivateHeader();
+        // The rows are read as a load reads them, but into one record in
+        // turn: a check keeps none, so it makes none per item.
+        kv_gen::COutlineRecord record;
+        bool headersChecked = false;
+        int failed = kExitOk;
+        const uint32_t count = db->GetDbInfo().recordCount;
+        kv_gen::VisitStoredRows(*db, record, [&](uint32_t i, kv_gen::CDBRecord&) {
+            // Every field the program reads, as opening it in the program would.
+            if (!headersChecked) {
+                db->CheckHeadersReadable();
+                headersChecked = true;
+            }
+            // Named only when it fails: nothing is built per record.
+            auto item = [i] { return "item " + std::to_string(i + 1) + ": "; };
             try {
-                kv_gen::COutlineDB::CheckRecordReadable(*record);
+                kv_gen::COutlineDB::CheckRecordReadable(record);
             } catch (kv_gen::CException* e) {
                 kv_gen::ExceptionPtr owner(e);
-                return ReportFailure(path, item + e->GetDescription());
+                failed = ReportFailure(path, item() + e->GetDescription());
+                return false;
             }
-            if (record->HasDrawing() && record->GetDrawing().IsNull())
-                return ReportFailure(path, item + "the drawing cannot be read");
-        }
+            if (record.HasDrawing() && record.GetDrawing().IsNull()) {
+                failed = ReportFailure(path, item() + "the drawing cannot be read");
+                return false;
+            }
+            return true;
+        });
+        db->Close();
+        if (failed != kExitOk)
+            return failed;
+        if (!headersChecked)
+            db->CheckHeadersReadable();
         return Print(args, "ok: " + std::to_string(count) + " items\n");
     });
 }

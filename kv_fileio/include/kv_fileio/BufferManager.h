@@ -14,7 +14,10 @@ class KV_FILEIO_API CBufferManager {
 public:
     // blockSize 0 is taken as 1 (the granule is never 0).
     CBufferManager(unsigned char** bufferRef, uint32_t size, uint32_t capacity, uint32_t blockSize);
-    virtual ~CBufferManager() = default;
+    // Not virtual: a manager lives inside the object whose buffer it edits
+    // (one per record) and is never deleted through this class, and without
+    // a table pointer a record stays within 56 bytes.
+    ~CBufferManager() = default;
 
     // Takes over an owned buffer (MemoryAlloc) as the content.
     void assignBuffer(unsigned char** bufferRef, uint32_t size, uint32_t capacity,
@@ -22,8 +25,12 @@ public:
     // Refers to `size` bytes that another object owns and keeps alive and
     // unchanged (a file image, a constant block): they are read in place, and
     // copied into a block of the manager's own before the first change.
-    // Never frees them.
-    void borrowBuffer(unsigned char** bufferRef, uint32_t size, uint32_t blockSize);
+    // Never frees them. Bytes that are the caller's alone (`writableInPlace`:
+    // a record's own part of a file image) take a change that keeps their
+    // size where they are, as a change mark or a flag byte is; only a change
+    // of size copies them.
+    void borrowBuffer(unsigned char** bufferRef, uint32_t size, uint32_t blockSize,
+                      bool writableInPlace = false);
     bool isBorrowed() const { return m_borrowed; }
 
     // Replaces oldLength bytes at pos with newLength bytes of data (data may
@@ -73,10 +80,13 @@ private:
     bool takeOwnership(uint64_t needed);
 
     unsigned char** m_bufferRef;
-    bool m_borrowed = false;
     uint32_t m_capacity;
     uint32_t m_size;
     uint32_t m_blockSize;
+    // Last, so that a derived class's one-byte field shares their padding.
+    bool m_borrowed = false;
+    bool m_writableInPlace = false; // borrowed bytes that may be written
+
 };
 
 } // namespace kv_gen

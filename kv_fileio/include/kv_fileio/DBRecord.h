@@ -59,9 +59,12 @@ public:
     // Reads one stored record from `image`, the bytes of a file from file
     // position `imageStart` on, at `offset`, which moves past it. The record
     // refers to its data in the image (kept alive with it) until the data
-    // changes. Errors as Read, before anything changes.
+    // changes. Errors as Read, before anything changes. With `ownBytes` the
+    // record's part of the image is its alone (no other record reads it, as
+    // in ReadRows): a change that keeps the data's size is made there, in
+    // place, instead of in a copy.
     void ReadFromImage(const CImageRef& image, size_t imageSize,
-                       size_t& offset, uint64_t imageStart);
+                       size_t& offset, uint64_t imageStart, bool ownBytes = false);
     // Writes the kind's default fields.
     virtual void Init() {}
 

@@ -38,13 +38,17 @@ std::shared_ptr<unsigned char[]> MemoryAllocImage(size_t size) {
             return nullptr;
         return std::shared_ptr<unsigned char[]>(block, [](unsigned char* p) { std::free(p); });
     }
-    // Whole huge pages, so that the advice covers the block.
-    const size_t length = (size + kHugePage - 1) / kHugePage * kHugePage;
+    // Huge pages only where the block fills them: a huge page is resident
+    // whole once touched, so the part after the last full one stays in small
+    // pages (up to 2 MiB less memory for the same bytes).
+    constexpr size_t kPage = 4096;
+    const size_t length = (size + kPage - 1) / kPage * kPage;
     void* map = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (map == MAP_FAILED)
         return nullptr;
 #ifdef MADV_HUGEPAGE
-    ::madvise(map, length, MADV_HUGEPAGE); // only advice: 4 KiB pages work too
+    const size_t huge = size / kHugePage * kHugePage;
+    ::madvise(map, huge, MADV_HUGEPAGE); // only advice: 4 KiB pages work too
 #endif
     try {
         return std::shared_ptr<unsigned char[]>(static_cast<unsigned char*>(map),

@@ -33,6 +33,10 @@ const std::vector<unsigned char>& DefaultFields() {
 
 } // namespace
 
+// A record is one heap block per item of an open outline: at 56 bytes it
+// takes a 64-byte block of the allocator instead of an 80-byte one.
+static_assert(sizeof(void*) != 8 || sizeof(CDBRecord) <= 56, "an outline record outgrew 56 bytes");
+
 CDBRecord::CDBRecord() : m_manager(&m_pData, 0, false, 0, kMemBlock) {
     const std::vector<unsigned char>& fields = DefaultFields();
     // Only read in place: the first change copies them into an own block.
@@ -61,17 +65,21 @@ void CDBRecord::FreeData() {
 }
 
 void CDBRecord::ReadFromImage(const CImageRef& image, size_t imageSize, size_t& offset,
-                              uint64_t imageStart) {
+                              uint64_t imageStart, bool ownBytes) {
     // The checks of Read, in its order, on the image's bytes.
     const uint64_t position = imageStart + offset;
     if (position >= kNoPos || offset > imageSize)
         ThrowReadError();
     const unsigned char* at = image.get() + offset;
     size_t left = imageSize - offset;
-    if (left < kStartTagLen + 4)
+    // The marker is compared as soon as its bytes are there, as Read does,
+    // before a missing length is an error.
+    if (left < kStartTagLen)
         ThrowReadError();
     if (std::memcmp(at, kStartTag, kStartTagLen) != 0)
         ThrowDBError(kErrMissingNewRecordId);
+    if (left < kStartTagLen + 4)
+        ThrowReadError();
     const uint32_t length = LoadLE<uint32_t>(at + kStartTagLen);
     at += kStartTagLen + 4;
     left -= kStartTagLen + 4;
@@ -86,7 +94,7 @@ void CDBRecord::ReadFromImage(const CImageRef& image, size_t imageSize, size_t& 
     if (length > 0) {
         m_image = image;
         m_pData = const_cast<unsigned char*>(at);
-        m_manager.borrowBuffer(&m_pData, length, kMemBlock);
+        m_manager.borrowBuffer(&m_pData, length, kMemBlock, ownBytes);
     }
     offset += kStartTagLen + 4 + length + kEndTagLen;
 }

@@ -153,7 +153,8 @@ void CDatabase::ReadRows() {
     m_pRecordset->Free();
     if (m_dbInfo.recordCount == 0)
         return;
-    // One read for every record: they refer into this image until changed.
+    // One read for every record: they refer into this image, each to a part
+    // of its own, until a change of size.
     const uint64_t start = GetPosition();
     const uint64_t length = Remaining();
     if (length > std::numeric_limits<size_t>::max())
@@ -171,7 +172,7 @@ void CDatabase::ReadRows() {
     m_pRecordset->Reserve(m_dbInfo.recordCount);
     for (uint32_t i = 0; i < m_dbInfo.recordCount; ++i)
         m_pRecordset->AppendForRead()->ReadFromImage(shared, static_cast<size_t>(length), offset,
-                                                     start);
+                                                     start, true);
 }
 
 void CDatabase::WriteRows() {

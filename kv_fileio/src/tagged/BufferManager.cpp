@@ -20,11 +20,14 @@ void CBufferManager::assignBuffer(unsigned char** bufferRef, uint32_t size, uint
     m_capacity = capacity;
     m_blockSize = blockSize == 0 ? 1 : blockSize;
     m_borrowed = false;
+    m_writableInPlace = false;
 }
 
-void CBufferManager::borrowBuffer(unsigned char** bufferRef, uint32_t size, uint32_t blockSize) {
+void CBufferManager::borrowBuffer(unsigned char** bufferRef, uint32_t size, uint32_t blockSize,
+                                  bool writableInPlace) {
     assignBuffer(bufferRef, size, size, blockSize);
     m_borrowed = true;
+    m_writableInPlace = writableInPlace;
 }
 
 bool CBufferManager::takeOwnership(uint64_t needed) {
@@ -41,6 +44,7 @@ bool CBufferManager::takeOwnership(uint64_t needed) {
     *m_bufferRef = block;
     m_capacity = static_cast<uint32_t>(capacity);
     m_borrowed = false;
+    m_writableInPlace = false;
     return true;
 }
 
@@ -56,9 +60,10 @@ long CBufferManager::replace(uint32_t pos, uint32_t oldLength, const void* data,
     if (oldLength == newLength && newLength > 0 && *m_bufferRef != nullptr &&
         std::memcmp(*m_bufferRef + pos, data, newLength) == 0)
         return 0;
-    // Borrowed bytes are never written: the change goes to an own copy (new
-    // data taken from the borrowed bytes stays valid, as they stay alive).
-    if (m_borrowed && !takeOwnership(newSize))
+    // Borrowed bytes are not written, unless they are the caller's alone and
+    // keep their size: the change goes to an own copy (new data taken from
+    // the borrowed bytes stays valid, as they stay alive).
+    if (m_borrowed && !(m_writableInPlace && newSize == m_size) && !takeOwnership(newSize))
         return -1;
 
     unsigned char* buffer = *m_bufferRef;
@@ -139,6 +144,7 @@ long CBufferManager::assignCopy(const unsigned char* data, uint32_t size) {
     *m_bufferRef = copy;
     m_size = m_capacity = size;
     m_borrowed = false;
+    m_writableInPlace = false;
     return 0;
 }
 
@@ -146,6 +152,7 @@ void CBufferManager::deleteBuff() {
     if (!m_borrowed)
         MemoryFree(*m_bufferRef);
     m_borrowed = false;
+    m_writableInPlace = false;
     *m_bufferRef = nullptr;
     m_size = 0;
     m_capacity = 0;

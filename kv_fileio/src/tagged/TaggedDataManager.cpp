@@ -204,10 +204,15 @@ long CTaggedDataManager::setTagChanged(uint32_t id, bool changed) {
     const unsigned char* data;
     if (long code = getField(id, header, data))
         return code;
-    // Only the flags byte, which is never swapped, is rewritten.
-    unsigned char* flags = buffer() + (data - buffer()) - kTagHeaderSize + 3;
-    *flags = changed ? (header.flags | kTagFlagChanged) : (header.flags & ~kTagFlagChanged);
-    return kTagOk;
+    // Only the flags byte, which is never swapped, is rewritten, and through
+    // write(): borrowed bytes (a file image, the constant block of a new
+    // record) must get an own copy first, not be changed under their owner.
+    const uint8_t flags = changed ? static_cast<uint8_t>(header.flags | kTagFlagChanged)
+                                  : static_cast<uint8_t>(header.flags & ~kTagFlagChanged);
+    if (flags == header.flags)
+        return kTagOk;
+    const auto at = static_cast<uint32_t>(data - buffer()) - kTagHeaderSize + 3;
+    return write(at, &flags, 1) == 0 ? kTagOk : kTagNoMemory;
 }
 
 long CTaggedDataManager::getTagChanged(uint32_t id, bool& changed) const {
@@ -240,8 +245,12 @@ long CTaggedDataManager::setString(uint32_t n, const char* text, bool* changed) 
     bool found;
     uint32_t position;
     TTagHeader header;
-    if (findTag(id, found, position, header) == kTagOk && found)
-        buffer()[position + 3] = header.flags & ~kTagFlagUnicode;
+    if (findTag(id, found, position, header) == kTagOk && found &&
+        (header.flags & kTagFlagUnicode) != 0) {
+        const auto flags = static_cast<uint8_t>(header.flags & ~kTagFlagUnicode);
+        if (write(position + 3, &flags, 1) != 0) // borrowed bytes get an own copy
+            return kTagNoMemory;
+    }
     return kTagOk;
 }
 
