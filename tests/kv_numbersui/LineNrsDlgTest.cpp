@@ -1,4 +1,4 @@
-// The line numbering dialogs, offscreen, driven through their designed
+// The line numbering dialogs, offscreen, driven through their control
 // control ids.
 #include "LineNrsDlg.h"
 #include "LineNrsCustomDlg.h"

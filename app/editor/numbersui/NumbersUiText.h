@@ -8,5 +8,5 @@ class QWidget;
 // when the table has no such entry.
 QString TableString(unsigned id);
 
-// Object names carry the designed control ids, so that tests find controls.
+// Object names carry the control ids (1072, 1073, ...), so that tests find controls.
 void SetControlId(QWidget* control, int id);
