@@ -236,8 +236,8 @@ TEST_F(OutlineDocUsersTest, SaveAsTemplateBesideItsOutlineOrWhereTheUserChooses)
     EXPECT_FALSE(other->IsTemplate());
     EXPECT_EQ(other->GetPathName(), Path("elsewhere/notes.kvo"));
 
-    // Desktop, where a template of that name exists: the question whether to overwrite the other file;
-    // No keeps the other file, Yes replaces it.
+    // Desktop, where a template of that name exists: asked whether to
+    // overwrite the other file; No keeps it, Yes replaces it.
     MakeOutline(Desktop() + "/Notes.kvt", TOutline("Old notes", "", false, {"old"}));
     recorder.AnswerChoice(1);
     recorder.AnswerMessage(EAnswer::No);

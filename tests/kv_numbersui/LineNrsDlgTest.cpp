@@ -1,5 +1,4 @@
-// The line numbering dialogs, offscreen, driven through their control
-// control ids.
+// The line numbering dialogs, offscreen, driven through their control ids.
 #include "LineNrsDlg.h"
 #include "LineNrsCustomDlg.h"
 
