@@ -342,6 +342,11 @@ private:
     CTreeNode* InsertRecords(const std::vector<const kv_gen::COutlineRecord*>& records,
                              const std::vector<uint8_t>& levels, CTreeNode* parent,
                              CTreeNode* after, bool resetIds);
+    // The block's database, or null after reporting why it does not read.
+    std::unique_ptr<kv_gen::COutlineDB> ReadBlockOrReport(const uint8_t* data, size_t size);
+    // InsertRecords over every record of the block, at its rebased levels.
+    CTreeNode* InsertBlockRecords(const kv_gen::COutlineDB& block, CTreeNode* parent,
+                                  CTreeNode* after, bool resetIds);
     // Takes out the unlisted items below listed ones (DeleteRange step 1)
     // with started move records, and puts them back from `anchor`.
     struct TKept {

@@ -100,16 +100,9 @@ bool COutlineMan::ReadBlock(const uint8_t* data, size_t size, COutlineMan& targe
                             bool resetIds) {
     if (!target.m_database || target.m_tree.GetNodeCount() != 0)
         return false;
-    std::unique_ptr<COutlineDB> block;
-    try {
-        block = ReadBlockDatabase(data, size);
-    } catch (CException* e) {
-        ReportException(e);
+    const std::unique_ptr<COutlineDB> block = ReadBlockOrReport(data, size);
+    if (!block)
         return false;
-    } catch (const std::bad_alloc&) {
-        Report(ProgramString(kStrUnknownDatabaseError));
-        return false;
-    }
     const uint32_t count = block->GetRecordset()->getSize();
     if (count == 0)
         return false;
@@ -214,22 +207,29 @@ CTreeNode* COutlineMan::InsertBlock(const uint8_t* data, size_t size, CTreeNode*
         (after != nullptr && m_tree.GetParent(after) != parent) ||
         (after != nullptr && !m_tree.IsInTree(after)))
         return nullptr;
-    std::unique_ptr<COutlineDB> block;
+    const std::unique_ptr<COutlineDB> block = ReadBlockOrReport(data, size);
+    return block ? InsertBlockRecords(*block, parent, after, true) : nullptr;
+}
+
+std::unique_ptr<COutlineDB> COutlineMan::ReadBlockOrReport(const uint8_t* data, size_t size) {
     try {
-        block = ReadBlockDatabase(data, size);
+        return ReadBlockDatabase(data, size);
     } catch (CException* e) {
         ReportException(e);
-        return nullptr;
     } catch (const std::bad_alloc&) {
         Report(ProgramString(kStrUnknownDatabaseError));
-        return nullptr;
     }
-    const uint32_t count = block->GetRecordset()->getSize();
+    return nullptr;
+}
+
+CTreeNode* COutlineMan::InsertBlockRecords(const COutlineDB& block, CTreeNode* parent,
+                                           CTreeNode* after, bool resetIds) {
+    const uint32_t count = block.GetRecordset()->getSize();
     std::vector<const COutlineRecord*> sources;
     sources.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
-        sources.push_back(block->getOutlineRecord(i));
-    return InsertRecords(sources, BlockLevels(*block), parent, after, true);
+        sources.push_back(block.getOutlineRecord(i));
+    return InsertRecords(sources, BlockLevels(block), parent, after, resetIds);
 }
 
 namespace {

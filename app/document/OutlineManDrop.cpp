@@ -151,22 +151,10 @@ CTreeNode* COutlineMan::DropBlock(int placement, int level, CTreeNode* target,
     CTreeNode* parent = nullptr;
     CTreeNode* prev = nullptr;
     FindPlace(placement, level, target, parent, prev);
-    std::unique_ptr<COutlineDB> block;
-    try {
-        block = ReadBlockDatabase(data, size);
-    } catch (CException* e) {
-        ReportException(e);
+    const std::unique_ptr<COutlineDB> block = ReadBlockOrReport(data, size);
+    if (!block)
         return nullptr;
-    } catch (const std::bad_alloc&) {
-        Report(ProgramString(kStrUnknownDatabaseError));
-        return nullptr;
-    }
-    const uint32_t count = block->GetRecordset()->getSize();
-    std::vector<const COutlineRecord*> sources;
-    sources.reserve(count);
-    for (uint32_t i = 0; i < count; ++i)
-        sources.push_back(block->getOutlineRecord(i));
-    CTreeNode* first = InsertRecords(sources, BlockLevels(*block), parent, prev, resetIds);
+    CTreeNode* first = InsertBlockRecords(*block, parent, prev, resetIds);
     if (first != nullptr)
         ExpandAncestors(first);
     return first;
