@@ -1,0 +1,1 @@
+#include "CaretModel.h"

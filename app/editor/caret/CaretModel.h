@@ -1,0 +1,117 @@
+#pragma once
+
+#include "EditPos.h"
+#include "OutlineLayout.h"
+#include "OutlineMan.h"
+
+#include <cstdint>
+#include <string>
+
+// What part of the outline a view shows: the display line at its top and
+// how many whole display lines fit. Navigation may move `top` (Page Up,
+// Page Down, Ctrl+Up, Ctrl+Down, Ctrl+End).
+struct TViewport {
+    TLinePos top;
+    int rows = 1;
+};
+
+// After a command: what the view must bring into sight, if anything.
+enum class ERevealWhat { kNothing, kCaret, kSelectionStart, kSelectionEnd };
+
+// The caret and the selection of one outline view, over its layout. No
+// widgets: the view turns keys and mouse events into these calls, paints the
+// selection and the caret from them and scrolls as told.
+//
+// A selection lies inside one item's text (single-item) or covers whole
+// items (multi-item: start {0, 0, first item}, end at the end of the last
+// item's last display line). Start is never after end. The selected items of
+// a multi-item selection are listed only when asked for (SelectedItems);
+// order tests go through the layout index, so extending a selection over k
+// items costs O(k) in all, not O(k^2).
+class CCaretModel {
+public:
+    explicit CCaretModel(COutlineLayout& layout);
+
+    COutlineLayout& Layout() const { return m_layout; }
+
+    // Positions. Setters take positions as they are (the caller keeps them
+    // on visible items); SelectRange normalises.
+    const TEditPos& Caret() const { return m_caret; }
+    const TEditPos& Anchor() const { return m_anchor; }
+    const TEditPos& SelectionStart() const { return m_start; }
+    const TEditPos& SelectionEnd() const { return m_end; }
+    void SetCaret(const TEditPos& caret) { m_caret = caret; }
+    void SetAnchor(const TEditPos& anchor) { m_anchor = anchor; }
+
+    // start = a, end = b, then normalised.
+    void SelectRange(const TEditPos& a, const TEditPos& b);
+    void SelectFromAnchor() { SelectRange(m_anchor, m_caret); }
+    // Empty selection at the caret; anchor = caret.
+    void CollapseToCaret();
+    bool HasSelection() const { return !(m_start == m_end); }
+    bool IsMultiItem() const { return m_start.item != m_end.item; }
+    // The items of a multi-item selection in tree pre-order from the first to
+    // the last, with the items inside collapsed parents between them; empty
+    // for a single-item selection. Built on each call: O(items).
+    COutlineMan::NodeList SelectedItems() const;
+
+    // The caret must not be shown (a selection, a menu, a drag).
+    bool CaretHidden() const { return m_caretHidden; }
+    void SetCaretHidden(bool hidden) { m_caretHidden = hidden; }
+
+    // Runs a navigation command (kv_nav ids, Shift forms included) or Select
+    // All. False when the id is none of them or the command is disabled.
+    // `view` is the view's viewport, moved when the command scrolls;
+    // `reveal` tells what the view must scroll into sight afterwards.
+    bool Navigate(int command, TViewport& view, ERevealWhat& reveal);
+    // Select All: the caret item's whole text; refused (false) while a
+    // multi-item selection exists.
+    bool SelectAll();
+
+    // Word rules within the paragraph: over letters, digits and '_'.
+    TEditPos WordStart(const TEditPos& pos) const;
+    TEditPos WordEnd(const TEditPos& pos) const;
+
+    // The position nearest a point: x in layout coordinates, y in pixels
+    // below the row of `view.top`. Below the last line: the last display
+    // line shown at the bottom (a partly shown line counts), column from x.
+    TEditPos PointToPos(const TViewport& view, int32_t x, int32_t y);
+
+    // The text of a single-item selection, Windows-1252, paragraphs joined by
+    // CR LF; "" otherwise.
+    std::string SelectedText() const;
+
+    // The status-bar place: the caret's absolute display line + 1 over the
+    // visible items, and its column + 1. Through the layout index: no walk
+    // from the top.
+    int64_t StatusLine() const;
+    int32_t StatusColumn() const { return m_caret.pos.col + 1; }
+
+    // Before a change that rewraps items: caret, anchor, start and end kept
+    // as text positions; after it, turned back into display positions (and
+    // pulled into range). Start and end are kept only when not equal.
+    void SavePositions();
+    void RestorePositions();
+
+    // An item is about to leave the index (deleted, collapsed away): every
+    // position on it or inside its subtree moves to the end of the nearest
+    // visible item before it, else the start of the first one after it, and
+    // the selection collapses at the caret.
+    void OnItemRemoving(CTreeNode* item);
+
+    // The display line of a position (the item's first line + displayLine).
+    int64_t LineOf(const TEditPos& pos) const;
+    // The start of the item's text, and the end of its last display line.
+    TEditPos ItemStart(CTreeNode* item) const;
+    TEditPos ItemEnd(CTreeNode* item) const;
+
+private:
+    void Normalise();
+
+    COutlineLayout& m_layout;
+    TEditPos m_caret;
+    TEditPos m_anchor;
+    TEditPos m_start;
+    TEditPos m_end;
+    bool m_caretHidden = false;
+};

@@ -1,0 +1,1 @@
+#include "PasteParagraph.h"
