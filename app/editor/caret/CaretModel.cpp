@@ -180,8 +180,14 @@ void CCaretModel::OnItemRemoving(CTreeNode* item) {
             before = walker.NearestVisibleBefore(item);
         if (before != nullptr && !InSubtree(before, item)) {
             to = ItemEnd(before);
-        } else if (CTreeNode* after = walker.NearestVisibleAfter(item); after != nullptr) {
-            to = ItemStart(after);
+        } else {
+            // The first shown item past the subtree (the index skips it in
+            // display order; an item no longer shown asks the tree).
+            CTreeNode* after = index.Contains(item) ? index.Next(item) : walker.NearestVisibleAfter(item);
+            while (after != nullptr && InSubtree(after, item))
+                after = index.Next(after);
+            if (after != nullptr)
+                to = ItemStart(after);
         }
         // Null when nothing else is visible: the owner supplies an item.
         m_caret = to;
