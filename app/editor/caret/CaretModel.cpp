@@ -167,10 +167,15 @@ void CCaretModel::OnItemRemoving(CTreeNode* item) {
     bool affected = false;
     for (const TEditPos* pos : {&m_caret, &m_anchor, &m_start, &m_end})
         affected = affected || InSubtree(pos->item, item);
+    // Kept positions must not outlive their item either: they follow the
+    // caret (set below).
+    bool savedAffected = false;
+    for (const TSaved* saved : {&m_savedCaret, &m_savedAnchor, &m_savedStart, &m_savedEnd})
+        savedAffected = savedAffected || InSubtree(saved->item, item);
     // A multi-item selection that spans the item loses part of what it covers.
     if (!affected && IsMultiItem() && index.Contains(item))
         affected = index.Compare(m_start.item, item) < 0 && index.Compare(item, m_end.item) < 0;
-    if (!affected)
+    if (!affected && !savedAffected)
         return;
     if (InSubtree(m_caret.item, item)) {
         const COutlineWalker& walker = m_layout.Outline().GetWalker();
@@ -192,7 +197,14 @@ void CCaretModel::OnItemRemoving(CTreeNode* item) {
         // Null when nothing else is visible: the owner supplies an item.
         m_caret = to;
     }
-    CollapseToCaret();
+    if (affected)
+        CollapseToCaret();
+    if (savedAffected) {
+        m_savedCaret = {m_caret.item, ToTextPos(m_caret)};
+        m_savedAnchor = m_savedCaret;
+        m_savedStart = m_savedEnd = {};
+        m_savedSelection = false;
+    }
 }
 
 TEditPos CCaretModel::PointToPos(const TViewport& view, int32_t x, int32_t y) {
