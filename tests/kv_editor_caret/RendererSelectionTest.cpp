@@ -6,26 +6,13 @@
 
 #include "OutlineRenderer.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using kv_test::CaretFixture;
 
 namespace {
-
-void EnsureGuiApp() {
-    static int argc = 1;
-    static char name[] = "kv_editor_caret_tests";
-    static char* argv[] = {name, nullptr};
-    if (QGuiApplication::instance() == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        new QGuiApplication(argc, argv); // lives until the process ends
-    }
-}
 
 const QColor kHighlight(10, 20, 200);
 const QColor kInactive(180, 180, 180);
@@ -36,7 +23,6 @@ struct Painted {
 };
 
 Painted Paint(CaretFixture& f, const CCaretModel& model, bool focused, bool inactive = false) {
-    EnsureGuiApp();
     COutlineRenderer renderer(f.Layout());
     renderer.SetHighlight(kHighlight, Qt::white);
     if (inactive)
