@@ -25,7 +25,8 @@ void ExpectCleanEntries(const std::vector<TDateTimeEntry>& entries, const char* 
     EXPECT_FALSE(entries.empty()) << locale;
     std::set<QString> seen;
     for (const TDateTimeEntry& entry : entries) {
-        EXPECT_TRUE(seen.insert(entry.shown).second) << locale << " twice: " << qPrintable(entry.shown);
+        EXPECT_TRUE(seen.insert(entry.shown).second)
+            << locale << " twice: " << qPrintable(entry.shown);
         const std::u16string back = kv_gen::Cp1252ToUtf16(entry.cp1252);
         EXPECT_EQ(QString::fromStdU16String(back), entry.shown) << locale;
         EXPECT_EQ(entry.shown, entry.shown.trimmed()) << locale;
@@ -92,7 +93,8 @@ TEST(DateTimeEntries, LeavesOutWhatWindows1252CannotHold) {
     ExpectCleanEntries(japanese, "ja_JP");
     EXPECT_EQ(Shown(japanese), (std::vector<QString>{"14:07", "14:07:05"}));
     // Arabic digits: nothing of the locale fits, the C locale stands in.
-    for (const auto& entries : {DateEntries(kDate, QLocale("ar_EG")), TimeEntries(kTime, QLocale("ar_EG"))}) {
+    for (const auto& entries :
+         {DateEntries(kDate, QLocale("ar_EG")), TimeEntries(kTime, QLocale("ar_EG"))}) {
         ExpectCleanEntries(entries, "ar_EG");
         EXPECT_TRUE(entries.front().shown.contains(QStringLiteral("2026")) ||
                     entries.front().shown.contains(QStringLiteral("14:07")));
@@ -104,7 +106,10 @@ TEST(DateTimeEntries, KeepsWindows1252Bytes) {
     // "décembre": the byte 0xE9, not UTF-8.
     const std::vector<TDateTimeEntry> dates = DateEntries(kDate, QLocale("fr_FR"));
     ASSERT_EQ(dates.size(), 2u);
-    EXPECT_NE(dates[1].cp1252.find("d\xE9" "cembre"), std::string::npos) << dates[1].cp1252;
+    EXPECT_NE(dates[1].cp1252.find("d\xE9"
+                                   "cembre"),
+              std::string::npos)
+        << dates[1].cp1252;
 }
 
 } // namespace

@@ -44,7 +44,11 @@ TEST(FormattedPaste, PicksRtfFirstAndHtmlWhenRtfFails) {
         TItems items;
     } cases[] = {
         {"rtf before html", "{\\rtf1 from rtf}", "<p>from html</p>", true, {{0, "from rtf"}}},
-        {"html alone", nullptr, "<ul><li>a<ul><li>b</li></ul></li></ul>", true, {{0, "a"}, {1, "b"}}},
+        {"html alone",
+         nullptr,
+         "<ul><li>a<ul><li>b</li></ul></li></ul>",
+         true,
+         {{0, "a"}, {1, "b"}}},
         {"unreadable rtf, html read", "not rtf", "<p>from html</p>", true, {{0, "from html"}}},
         {"unreadable rtf alone", "not rtf", nullptr, false, {}},
         {"unmappable in both", "{\\rtf1 \\u1071?}", "<p>\xD0\xAF</p>", false, {}},

@@ -43,7 +43,9 @@ TEST(HtmlReader, ListsAndMarginsGiveLevels) {
         {"<p>a</p><blockquote>quoted</blockquote><p>b</p>", {{0, "a"}, {1, "quoted"}, {0, "b"}}},
         // Empty blocks are left out; <br> breaks the line inside the item.
         {"<p>x<br>y</p><p></p><p><br></p><p>z</p>", {{0, "x\r\ny"}, {0, "z"}}},
-        {"<p>caf&eacute; &euro;5&nbsp;&mdash;</p>", {{0, "caf\xE9 \x80" "5\xA0\x97"}}},
+        {"<p>caf&eacute; &euro;5&nbsp;&mdash;</p>",
+         {{0, "caf\xE9 \x80"
+              "5\xA0\x97"}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LevelsOf(QString::fromUtf8(c.html)), c.levels) << c.html;

@@ -80,10 +80,10 @@ void Add(std::vector<TDateTimeEntry>& entries, const QString& text) {
             return;
     }
     size_t unmappable = 0;
-    std::string bytes = kv_gen::Utf16ToCp1252(
-        std::u16string_view(reinterpret_cast<const char16_t*>(shown.utf16()),
-                            static_cast<size_t>(shown.size())),
-        &unmappable);
+    std::string bytes =
+        kv_gen::Utf16ToCp1252(std::u16string_view(reinterpret_cast<const char16_t*>(shown.utf16()),
+                                                  static_cast<size_t>(shown.size())),
+                              &unmappable);
     if (unmappable != 0)
         return;
     entries.push_back({shown, std::move(bytes)});
@@ -102,7 +102,8 @@ std::vector<TDateTimeEntry> TimesIn(const QTime& time, const QLocale& locale) {
         const QString format = locale.timeFormat(type);
         Add(entries, locale.toString(time, format));
         const QString with = TimeFormatWithSeconds(format);
-        Add(entries, locale.toString(time, with != format ? with : TimeFormatWithoutSeconds(format)));
+        Add(entries,
+            locale.toString(time, with != format ? with : TimeFormatWithoutSeconds(format)));
     }
     return entries;
 }
