@@ -61,6 +61,35 @@ TEST(HtmlReader, IndentsAreTwipsAtFifteenPerPixel) {
     EXPECT_EQ(paragraphs[1].indentTwips, 600);
 }
 
+TEST(HtmlReader, MarginsInPrintUnitsCountAtNinetySixPixelsPerInch) {
+    struct Case {
+        const char* html;
+        int32_t twips;
+        const char* text;
+    } cases[] = {
+        {"<p style=\"margin-left:36pt\">a</p>", 720, "a"},
+        {"<p style=\"text-indent:-18.0pt; MARGIN-LEFT: 36.0PT\">a</p>", 720, "a"},
+        {"<p style='margin-left:3pc'>a</p>", 720, "a"},
+        {"<p style=\"margin-left:0.5in\">a</p>", 720, "a"},
+        {"<p style=\"margin-left:2.54cm\">a</p>", 1440, "a"},
+        {"<p style=\"margin-left:25.4mm\">a</p>", 1440, "a"},
+        {"<p style=\"margin-left:48px\">a</p>", 720, "a"},
+        {"<p class=\"x>y\" style=\"margin-left:36pt\">a</p>", 720, "a"},
+        // Words between tags are never rewritten.
+        {"<p>margin-left:36pt</p>", 0, "margin-left:36pt"},
+        {"<!-- <p style=\"margin-left:36pt\"> --><p>b &lt;i style=\"margin-left:1in\"&gt;</p>", 0,
+         "b <i style=\"margin-left:1in\">"},
+    };
+    for (const Case& c : cases) {
+        CHtmlReader reader;
+        std::vector<TIndentedParagraph> paragraphs;
+        ASSERT_TRUE(reader.Read(QString::fromUtf8(c.html), paragraphs)) << c.html;
+        ASSERT_EQ(paragraphs.size(), 1u) << c.html;
+        EXPECT_EQ(paragraphs[0].indentTwips, c.twips) << c.html;
+        EXPECT_EQ(paragraphs[0].text, c.text) << c.html;
+    }
+}
+
 TEST(HtmlReader, RefusesWhatWindows1252CannotHold) {
     const char* cases[] = {"<p>ok</p><p>\xD0\xAF</p>", "<p>&#x1F600;</p>", "<p>&#8593;</p>"};
     for (const char* html : cases) {
