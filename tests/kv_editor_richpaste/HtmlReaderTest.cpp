@@ -43,6 +43,7 @@ TEST(HtmlReader, ListsAndMarginsGiveLevels) {
         {"<p>a</p><blockquote>quoted</blockquote><p>b</p>", {{0, "a"}, {1, "quoted"}, {0, "b"}}},
         // Empty blocks are left out; <br> breaks the line inside the item.
         {"<p>x<br>y</p><p></p><p><br></p><p>z</p>", {{0, "x\r\ny"}, {0, "z"}}},
+        {"<p>a&#8203;b&#x200E;c&#xFEFF;d</p>", {{0, "abcd"}}},
         {"<p>caf&eacute; &euro;5&nbsp;&mdash;</p>",
          {{0, "caf\xE9 \x80"
               "5\xA0\x97"}}},

@@ -109,6 +109,8 @@ TEST(RtfReader, TurnsEscapesAndUnicodeIntoWindows1252) {
         {"{\\rtf1 \\u8212\\emdash x}", "\x97x"},
         // \ucN belongs to its group.
         {"{\\rtf1 {\\uc3 \\u233 abc}\\u233 xy}", "\xE9\xE9y"},
+        // Zero-width and direction marks show nothing and are dropped.
+        {"{\\rtf1 a\\u8203?b\\u8206?c\\u-257?d}", "abcd"},
         // A fallback never reaches past a brace.
         {"{\\rtf1 {\\u233}xy}", "\xE9xy"},
         // Unknown control words and symbols are ignored.

@@ -1,5 +1,6 @@
 #include "HtmlReader.h"
 
+#include "InvisibleChars.h"
 #include "kv_fileio/CodePage.h"
 
 #include <QRegularExpression>
@@ -36,7 +37,7 @@ bool BlockText(const QString& text, std::string& out) {
         }
         if (unit == QChar::ObjectReplacementCharacter)
             continue; // an image or other object: not text
-        if (unit < 0x20 && unit != '\t')
+        if ((unit < 0x20 && unit != '\t') || IsInvisibleFormatChar(unit))
             continue;
         unsigned char byte = 0;
         if (QChar::isSurrogate(unit) || !kv_gen::UnicodeToCp1252(unit, byte))

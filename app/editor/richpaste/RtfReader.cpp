@@ -1,5 +1,6 @@
 #include "RtfReader.h"
 
+#include "InvisibleChars.h"
 #include "kv_fileio/CodePage.h"
 
 #include <algorithm>
@@ -319,7 +320,7 @@ CRtfReader::EStep CRtfReader::Unicode(int32_t codeUnit) {
         return EStep::kGo; // not a UTF-16 code unit: malformed, nothing to show
     if (codeUnit == '\t')
         return Append("\t");
-    if (codeUnit < 0x20)
+    if (codeUnit < 0x20 || IsInvisibleFormatChar(static_cast<char32_t>(codeUnit)))
         return EStep::kGo;
     // Surrogates (characters beyond the first plane) never fit Windows-1252.
     unsigned char byte = 0;
