@@ -424,11 +424,14 @@ bool COutlineEditor::OnCommand(int command) {
     }
 }
 
-void COutlineEditor::Enter() {
+bool COutlineEditor::Enter() {
     if (!Editable() || !m_host.CanEdit())
-        return;
+        return false;
     if (m_overwrite)
         OverwriteLineStep();
     else if (ConfirmMultiItem())
         SplitItem();
+    else
+        return false;
+    return true;
 }

@@ -38,8 +38,9 @@ public:
 
     // Enter: splits the item at the caret (the rest of its text goes into a
     // new item after it); in overwrite mode the caret moves to the start of
-    // the next display line instead.
-    void Enter();
+    // the next display line instead. False when refused (nothing to edit,
+    // the host refused, or No to replacing a multi-item selection).
+    bool Enter();
 
     bool Overwrite() const { return m_overwrite; }
     void ToggleOverwrite() { m_overwrite = !m_overwrite; }
