@@ -88,11 +88,14 @@ bool COutlineEditor::MoveItem(int command) {
     case kv_edit::kTabIndent: {
         if (!m_outline.CanIndent(item))
             return false;
+        // Under an expanded parent the item keeps its place in the display
+        // and only its level changes; a collapsed one shows its children now.
+        const CTreeNode* parent = m_outline.GetWalker().PrevVisibleSibling(item);
+        const bool shown = parent->GetItem().m_expanded;
         CGroup group(*this, kOpIndent, false);
         m_outline.Indent(item);
         m_outline.ExpandAncestors(item);
-        // The new parent may have been collapsed: its other children show now.
-        m_host.ItemChanged(m_outline.GetTree().GetParent(item));
+        m_host.ItemChanged(shown ? item : m_outline.GetTree().GetParent(item));
         break;
     }
     case kv_edit::kMoveUp: {
