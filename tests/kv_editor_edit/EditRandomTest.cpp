@@ -91,12 +91,19 @@ private:
     std::mt19937 m_random;
 };
 
+// Seeds 1-6 with every item shown; 7-10 with checked items hidden and
+// parents checked automatically, where a check can hide items anywhere above.
 TEST(EditRandom, EditsUndoAndRedoKeepTreeLayoutAndFileInStep) {
-    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
         SCOPED_TRACE(seed);
         EditFixture f(Plain({"0:alpha beta", "0:gamma", "1:delta", "2:epsilon", "1:zeta",
                              "0:eta theta"}));
         f.History().SetLimit(1 << 20);
+        if (seed > 6) {
+            f.Outline().SetShowChecked(0);
+            f.Outline().SetAutoChecking(true);
+            f.Layout().Rebuild();
+        }
         const std::vector<std::string> first = Content(f);
         RandomEditor random(f, seed);
         for (int step = 0; step < 600; ++step) {
@@ -110,17 +117,28 @@ TEST(EditRandom, EditsUndoAndRedoKeepTreeLayoutAndFileInStep) {
         ASSERT_EQ(f.LayoutMismatch(), "");
         EXPECT_EQ(f.SavedAndReopened(), f.Items());
 
-        const std::vector<std::string> last = Content(f);
+        std::vector<std::string> last = Content(f);
         EXPECT_NE(last, first);
         while (f.Editor().OnCommand(kv_edit::kUndo)) {
             ASSERT_EQ(random.CaretProblem(), "");
         }
-        EXPECT_EQ(Content(f), first);
+        std::vector<std::string> undone = Content(f);
+        if (seed > 6) {
+            // When every item got hidden, an empty one was added to show
+            // (outside the history, as an outline never shows nothing).
+            std::erase(undone, "0:");
+        }
+        EXPECT_EQ(undone, first);
         EXPECT_EQ(f.LayoutMismatch(), "");
         while (f.Editor().OnCommand(kv_edit::kRedo)) {
             ASSERT_EQ(random.CaretProblem(), "");
         }
-        EXPECT_EQ(Content(f), last);
+        std::vector<std::string> redone = Content(f);
+        if (seed > 6) {
+            std::erase(redone, "0:");
+            std::erase(last, "0:");
+        }
+        EXPECT_EQ(redone, last);
         EXPECT_EQ(f.LayoutMismatch(), "");
         EXPECT_EQ(f.SavedAndReopened(), f.Items());
     }

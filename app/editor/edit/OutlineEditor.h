@@ -108,6 +108,10 @@ private:
     // Caret at the position, anchor = caret, empty selection.
     void PlaceCaret(CTreeNode* item, TextPos pos);
     void PlaceCaretAtEnd(CTreeNode* item);
+    // A caret left on an item that is no longer shown goes to the end of
+    // the nearest shown item before it (else the first one).
+    void EnsureCaretShown();
+    bool RunCommand(int command);
     // After `item` left the tree or the display: the end of the visible
     // item `before` (computed before the change), else the start of the
     // first visible item, else a new empty item recorded in the open group.

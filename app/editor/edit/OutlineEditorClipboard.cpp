@@ -124,6 +124,8 @@ bool COutlineEditor::PasteParagraphs(const std::vector<TPasteParagraph>& paragra
     if (first == nullptr)
         return false;
     m_outline.ExpandAncestors(first);
+    group.End();
+    EnsureCaretShown();
     return true;
 }
 

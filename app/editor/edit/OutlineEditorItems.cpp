@@ -166,6 +166,8 @@ bool COutlineEditor::ToggleCheckAt(CTreeNode* item) {
     } else {
         PlaceCaretAfterRemoval(before);
     }
+    group.End();
+    EnsureCaretShown();
     return true;
 }
 
