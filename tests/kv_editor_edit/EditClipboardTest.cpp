@@ -192,6 +192,11 @@ TEST(EditClipboard, CopyToTheCabinetChangesOnlyTheCabinet) {
                         std::string(n->GetItem().Text().GetText()));
     EXPECT_EQ(texts, (std::vector<std::string>{"0:", "0:B", "1:B1"}));
 
+    f.Editor().SetIsFilingCabinet(true);
+    EXPECT_FALSE(f.Editor().IsEnabled(kv_edit::kCopyToCabinet));
+    EXPECT_FALSE(f.Editor().CopyToOutline(cabinet));
+    f.Editor().SetIsFilingCabinet(false);
+    EXPECT_TRUE(f.Editor().IsEnabled(kv_edit::kCutToCabinet));
     ASSERT_TRUE(f.Editor().CutToOutline(cabinet));
     EXPECT_EQ(Shape(f), (std::vector<std::string>{"0:A", "0:C"}));
     EXPECT_EQ(cabinet.GetTree().GetNodeCount(), 5);

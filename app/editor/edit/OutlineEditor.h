@@ -52,6 +52,11 @@ public:
     // host for its paragraphs (IEditHost::ReadFormattedText).
     bool OnCommand(int command);
     bool IsEnabled(int command) const;
+    // Insert (overwrite) is checked while overwrite mode is on.
+    bool IsChecked(int command) const { return command == kv_edit::kOverwrite && m_overwrite; }
+
+    // This outline is the Filing Cabinet: the cabinet commands are disabled.
+    void SetIsFilingCabinet(bool cabinet) { m_isCabinet = cabinet; }
 
     // The Edit menu texts: "&Undo %s\tCtrl+Z" with the group's name, or
     // "&Undo\tCtrl+Z" when there is nothing to undo (Redo likewise).
@@ -153,4 +158,5 @@ private:
     CKVClipboard* m_clipboard = nullptr;
     CTreeNode* m_menuItem = nullptr;
     bool m_overwrite = false;
+    bool m_isCabinet = false;
 };

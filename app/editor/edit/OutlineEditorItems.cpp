@@ -283,6 +283,8 @@ bool COutlineEditor::IsEnabled(int command) const {
     switch (command) {
     case kv_edit::kOverwrite:
         return true;
+    case kv_edit::kPaneOverwrite:
+        return m_overwrite;
     case kv_edit::kExpand:
         return single && !m_caret.HasSelection() && walker.CanExpand(item);
     case kv_edit::kCollapse:
@@ -319,8 +321,9 @@ bool COutlineEditor::IsEnabled(int command) const {
     case kv_edit::kCopy:
         return m_clipboard != nullptr && item != nullptr && m_caret.HasSelection();
     case kv_edit::kCopyToCabinet:
+        return !m_isCabinet && !multi && TargetItem() != nullptr;
     case kv_edit::kCutToCabinet:
-        return !multi && TargetItem() != nullptr;
+        return !m_isCabinet && !multi && TargetItem() != nullptr && item != nullptr;
     case kv_edit::kUndo:
         return m_outline.GetUndo() != nullptr && m_outline.GetUndo()->CanUndo();
     case kv_edit::kRedo:
