@@ -78,6 +78,8 @@ public:
     QRect CaretRect() const;
     bool CaretVisibleNow() const { return m_caretOn; }
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
     // IEditHost.
     bool CanEdit() override;
     bool ConfirmDeleteSelectedItems() override;
@@ -102,7 +104,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
