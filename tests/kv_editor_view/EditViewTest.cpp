@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -295,6 +296,56 @@ TEST_F(EditView, OverwriteReplacesBytesAndShowsInTheCommandState) {
     QTest::keyClicks(&view, "Z");
     EXPECT_EQ(Rows()[0].second, "XYZcd");
     EXPECT_FALSE(view.IsCommandChecked(kv_edit::kOverwrite));
+}
+
+TEST_F(EditView, PastedRtfBecomesItemsWithLevelsFromItsIndents) {
+    COutlineEditView& view = Open({Item(0, "before"), Item(0, "after")});
+    QMimeData rich;
+    rich.setData("text/rtf", QByteArray("{\\rtf1\\ansi "
+                                        "\\pard\\li0 Top\\par "
+                                        "\\pard\\li720 Inner\\par "
+                                        "\\pard\\li1440 Deepest\\par "
+                                        "\\pard\\li720 Back\\par}"));
+    view.SetFormattedSource(&rich);
+    m_clipboard.Empty();
+    m_clipboard.SetData(CKVClipboard::kText, TextBlock("Top\r\nInner\r\nDeepest\r\nBack"));
+    m_clipboard.SetData(CKVClipboard::kRichText, TextBlock("{\\rtf1 x}"));
+    m_clipboard.Close();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    view.OnCommand(kCmdShowAll); // pasted parents may come in collapsed
+    EXPECT_EQ(Rows(), (std::vector<Row>{{0, "before"},
+                                        {0, "Top"},
+                                        {1, "Inner"},
+                                        {2, "Deepest"},
+                                        {1, "Back"},
+                                        {0, "after"}}));
+    // One step undoes the whole paste.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Rows(), (std::vector<Row>{{0, "before"}, {0, "after"}}));
+}
+
+TEST_F(EditView, SelectedTextIsPaintedInTheHighlightWhileFocused) {
+    COutlineEditView& view = Open({Item(0, "highlight me")});
+    const QColor highlight = view.palette().color(QPalette::Active, QPalette::Highlight);
+    ASSERT_NE(highlight, QColor(Qt::white));
+    Key(Qt::Key_Home);
+    for (int i = 0; i < 4; ++i)
+        Key(Qt::Key_Right, Qt::ShiftModifier);
+    COutlineLayout& layout = view.Layout();
+    CTreeNode* item = ItemAt(0);
+    const int lh = layout.Metrics().lineHeight;
+    // Just inside the selection's left end and beyond its right end, at the
+    // row's top (no ink there).
+    const int inside = layout.ColumnX(item, 0, 0) + 1;
+    const int outside = layout.ColumnX(item, 0, 4) + 2;
+    QImage image = Grab();
+    EXPECT_EQ(image.pixelColor(inside, 1), highlight);
+    EXPECT_NE(image.pixelColor(outside, 1), highlight);
+    EXPECT_NE(image.pixelColor(inside, lh + 1), highlight); // the row below
+    // Without the focus the selection shows no highlight.
+    view.clearFocus();
+    image = Grab();
+    EXPECT_NE(image.pixelColor(inside, 1), highlight);
 }
 
 } // namespace

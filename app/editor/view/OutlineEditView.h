@@ -60,10 +60,9 @@ public:
     // The user's Filing Cabinet document (opened when needed), or null.
     using CabinetProvider = std::function<COutlineDoc*()>;
     void SetCabinetProvider(CabinetProvider provider) { m_cabinet = std::move(provider); }
-    // Formatted text on the clipboard as paragraphs with levels; false when
-    // there is none or it cannot be read.
-    using FormattedReader = std::function<bool(const QMimeData*, std::vector<TPasteParagraph>&)>;
-    void SetFormattedReader(FormattedReader reader) { m_formattedReader = std::move(reader); }
+    // Where Paste reads formatted text (RTF, HTML) instead of the system
+    // clipboard (tests); null: the system clipboard.
+    void SetFormattedSource(const QMimeData* source) { m_formattedSource = source; }
     // The date (false) or time (true) the user chose, Windows-1252; nothing
     // when cancelled.
     using DateTimeChooser = std::function<std::optional<std::string>(QWidget*, bool time)>;
@@ -143,7 +142,7 @@ private:
     COutlineEditor m_editor;
     CQtClipboard m_systemClipboard;
     CabinetProvider m_cabinet;
-    FormattedReader m_formattedReader;
+    const QMimeData* m_formattedSource = nullptr;
     DateTimeChooser m_dateTime;
     Forwarder m_forward;
 
