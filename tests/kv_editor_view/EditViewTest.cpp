@@ -324,6 +324,24 @@ TEST_F(EditView, PastedRtfBecomesItemsWithLevelsFromItsIndents) {
     EXPECT_EQ(Rows(), (std::vector<Row>{{0, "before"}, {0, "after"}}));
 }
 
+TEST_F(EditView, InsertDateAndTimeTypeTheChosenTextAsOneStepEach) {
+    COutlineEditView& view = Open({Item(0, "due ")});
+    Key(Qt::Key_End);
+    m_recorder.AnswerDate(std::string("13.12.2026"));
+    m_recorder.AnswerTime(std::nullopt); // cancelled: nothing changes
+    m_recorder.AnswerTime(std::string("08:30"));
+    ASSERT_TRUE(view.IsCommandEnabled(kv_edit::kInsertDate));
+    view.OnCommand(kv_edit::kInsertDate);
+    view.OnCommand(kv_edit::kInsertTime);
+    QTest::keyClicks(&view, " ");
+    view.OnCommand(kv_edit::kInsertTime);
+    EXPECT_EQ(Rows()[0].second, "due 13.12.2026 08:30");
+    EXPECT_TRUE(m_recorder.AllAnswered());
+    EXPECT_EQ(UndoText(), "&Undo Insert time\tCtrl+Z");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Rows()[0].second, "due 13.12.2026 ");
+}
+
 TEST_F(EditView, SelectedTextIsPaintedInTheHighlightWhileFocused) {
     COutlineEditView& view = Open({Item(0, "highlight me")});
     const QColor highlight = view.palette().color(QPalette::Active, QPalette::Highlight);

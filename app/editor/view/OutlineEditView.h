@@ -63,10 +63,6 @@ public:
     // Where Paste reads formatted text (RTF, HTML) instead of the system
     // clipboard (tests); null: the system clipboard.
     void SetFormattedSource(const QMimeData* source) { m_formattedSource = source; }
-    // The date (false) or time (true) the user chose, Windows-1252; nothing
-    // when cancelled.
-    using DateTimeChooser = std::function<std::optional<std::string>(QWidget*, bool time)>;
-    void SetDateTimeChooser(DateTimeChooser chooser) { m_dateTime = std::move(chooser); }
     // Runs a command that is not the view's (Find, Replace) through the program.
     using Forwarder = std::function<bool(int id)>;
     void SetForwarder(Forwarder forward) { m_forward = std::move(forward); }
@@ -143,7 +139,6 @@ private:
     CQtClipboard m_systemClipboard;
     CabinetProvider m_cabinet;
     const QMimeData* m_formattedSource = nullptr;
-    DateTimeChooser m_dateTime;
     Forwarder m_forward;
 
     // Caret look.

@@ -2,6 +2,7 @@
 // Cabinet, and what the menus and the status bar show of them.
 #include "OutlineEditView.h"
 
+#include "Dialogs.h"
 #include "EditCommandIds.h"
 #include "LineNumbersCommand.h"
 #include "NavCommands.h"
@@ -130,9 +131,11 @@ bool COutlineEditView::RunEdit(int id) {
 
 void COutlineEditView::InsertDateTime(bool time) {
     const int id = time ? kv_edit::kInsertTime : kv_edit::kInsertDate;
-    if (!m_dateTime || !m_editor.IsEnabled(id))
+    if (!m_editor.IsEnabled(id))
         return;
-    const std::optional<std::string> chosen = m_dateTime(this, time);
+    // The dialog lists the locale's formats as they are when it opens.
+    kv_ui::IDialogFactory& dialogs = kv_ui::CDialogs::Get();
+    const std::optional<std::string> chosen = time ? dialogs.ChooseTime() : dialogs.ChooseDate();
     if (!chosen)
         return;
     m_editor.InsertString(time ? kGroupInsertTime : kGroupInsertDate, *chosen);
@@ -170,7 +173,7 @@ bool COutlineEditView::IsCommandEnabled(int id) {
         return m_cabinet && !Document().IsFilingCabinet() && !caret.IsMultiItem() &&
                (id == kv_edit::kCopyToCabinet || m_editor.IsEnabled(kv_edit::kDeleteItem));
     if (id == kv_edit::kInsertDate || id == kv_edit::kInsertTime)
-        return m_dateTime && m_editor.IsEnabled(id);
+        return m_editor.IsEnabled(id);
     return m_editor.IsEnabled(id);
 }
 

@@ -297,10 +297,11 @@ QMenu* COutlineEditView::ItemMenu() {
             m_ownItemMenu->addSeparator();
             continue;
         }
+        const int command = id;
         QAction* action = m_ownItemMenu->addAction(QString::fromLatin1(text));
-        action->setData(id);
-        action->setObjectName(QStringLiteral("cmd_%1").arg(id));
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        action->setData(command);
+        action->setObjectName(QStringLiteral("cmd_%1").arg(command));
+        connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
     }
     connect(m_ownItemMenu, &QMenu::aboutToShow, this, [this] {
         for (QAction* action : m_ownItemMenu->actions())
