@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A user's first outline, end to end under a real X server: the built program
-# opens a new, empty outline; xdotool types items with Return, Tab and
-# Shift+Tab (and a typing slip mended with BackSpace), saves with Ctrl+S and
-# quits through the File menu. The saved file, read back with the storage
-# library (kvtool), must hold the levels and texts typed. The program then
-# opens the file again and a screenshot of it must not be blank.
+# starts with fresh settings; Ctrl+N makes a new outline; xdotool types items
+# with Return, Tab and Shift+Tab (and a typing slip mended with BackSpace),
+# names the outline in File > Save As, types more items, saves with Ctrl+S
+# and quits through the File menu. The saved file, read back with the
+# storage library (kvtool), must hold the levels and texts typed. The
+# program then opens the file again and a screenshot of it must not be blank.
 # Usage: xvfb_typing_end_to_end.sh KELVORA KVTOOL [SHOT.png]
 # Exit code 77 (skipped) when Xvfb, xdotool or ImageMagick are missing.
 set -uo pipefail
@@ -44,7 +45,6 @@ export HOME="$work"
 unset QT_QPA_PLATFORM
 mkdir -p "$work/desk"
 outline="$work/desk/Weekend.kvo"
-"$kvtool" new "$outline" --title "Weekend" >/dev/null || fail "kvtool new"
 
 # Xvfb picks a free display itself and writes its number, so parallel runs
 # never collide.
@@ -77,14 +77,21 @@ waitExit() {
   return 1
 }
 
+# Starts the program with the arguments given and waits for the main
+# window, whose caption names the active outline ($1).
 startProgram() {
-  "$kelvora" "$outline" 2>>"$work/stderr" &
+  local caption="$1"
+  shift
+  "$kelvora" "$@" 2>>"$work/stderr" &
   programPid=$!
-  # The main window's caption names the active outline.
-  window="$(waitWindow "^Kelvora - Weekend")" || fail "no window titled 'Weekend' appeared"
-  # Xvfb has no window manager: give the window the keyboard directly.
-  xdotool windowfocus --sync "$window" || fail "could not focus the window"
-  sleep 0.5
+  window="$(waitWindow "^$caption\$")" || fail "no window '$caption' appeared"
+  focusMain
+}
+
+# Xvfb has no window manager: give the main window the keyboard directly.
+focusMain() {
+  xdotool windowfocus --sync "$window" || fail "could not focus the main window"
+  sleep 0.3
 }
 
 quitProgram() {
@@ -96,12 +103,26 @@ quitProgram() {
 keys() { xdotool key --delay 60 "$@"; }
 typed() { xdotool type --delay 40 "$1"; }
 
-startProgram
+startProgram "Kelvora"
+keys ctrl+n
+waitWindow "^Kelvora - Untitled$" >/dev/null || fail "Ctrl+N made no untitled outline"
+focusMain
 typed "Groceries"
 keys Return Tab
 typed "Milk"
 keys Return
 typed "Bread"
+# File > Save As names the outline after its file.
+keys alt+f a
+dialog="$(waitWindow "^Save As$")" || fail "File > Save As showed no dialog"
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
+typed "$outline"
+sleep 0.3
+keys Return
+waitWindow "^Kelvora - Weekend$" >/dev/null || fail "Save As did not name the outline Weekend"
+[ -f "$outline" ] || fail "Save As wrote no $outline"
+focusMain
 keys Return Tab
 typed "Rye"
 keys Return shift+Tab shift+Tab
@@ -133,7 +154,7 @@ fi
 "$kvtool" check "$outline" >/dev/null || fail "kvtool check of the saved outline"
 
 # Opened again: the outline is on the screen.
-startProgram
+startProgram "Kelvora - Weekend" "$outline"
 sleep 1
 import -window root "$work/shot.png" || fail "no screenshot"
 [ -n "$keepShot" ] && cp "$work/shot.png" "$keepShot"
