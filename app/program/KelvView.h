@@ -1,12 +1,15 @@
 #pragma once
 
 #include "CommandTarget.h"
-#include "OutlineTextView.h"
+#include "OutlineEditView.h"
 
-// The outline view of a document window as a link of the command chain:
-// the view's own commands (display modes, heading levels, sort, font, line
-// numbers) with their radio checks.
-class CKelvView : public COutlineTextView, public ICommandTarget {
+// The outline view of a document window as the first link of the command
+// chain: the view's commands (editing, navigation, display modes, heading
+// levels, sort, font, line numbers) with their enabling, checks and menu
+// texts, and the status-bar panes "Ln %d, Col %d" and "OVR". It gives the
+// view the program's pieces: the Filing Cabinet of the current user, the
+// date and time dialogs, formatted paste, and the commands it forwards.
+class CKelvView : public COutlineEditView, public ICommandTarget {
     Q_OBJECT
 public:
     explicit CKelvView(COutlineDoc& doc, QWidget* parent = nullptr);

@@ -7,6 +7,7 @@
 #include "DocTitleBar.h"
 #include "OutlineDoc.h"
 #include "OutlineDocTemplate.h"
+#include "OutlineEditView.h"
 #include "TextConvert.h"
 #include "UserList.h"
 #include "VorlathApp.h"
@@ -151,6 +152,11 @@ CChildFrame* CMainFrame::ShowDocument(COutlineDoc* doc) {
         });
         if (frame->View() != nullptr)
             frame->View()->installEventFilter(this);
+        if (auto* view = dynamic_cast<COutlineEditView*>(frame->View())) {
+            connect(view, &COutlineEditView::editStateChanged, this, &CMainFrame::UpdateStatusPanes);
+            connect(view, &COutlineEditView::editStateChanged, &m_router,
+                    &CCommandRouter::ScheduleUpdate);
+        }
         if (m_app.GetMaxState()) {
             frame->showMaximized();
         } else {
@@ -473,6 +479,7 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
             m_app.Template().BringToFront(doc);
     }
     UpdateTitle();
+    UpdateStatusPanes();
     m_router.ScheduleUpdate();
 }
 

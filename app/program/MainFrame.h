@@ -121,6 +121,8 @@ private:
     void BuildStatusBar();
     void ProcessPendingDrop();
     void UpdateWindowMenu(QMenu* menu);
+    // The "Ln %d, Col %d" and "OVR" panes from the command chain.
+    void UpdateStatusPanes();
     void OnSubWindowActivated(QMdiSubWindow* window);
     bool CloseDocumentWindow(CChildFrame& frame);
     void SetBarVisible(const QString& objectName, bool visible);
@@ -129,6 +131,8 @@ private:
     CCommandRouter m_router;
     QMdiArea* m_mdi;
     QLabel* m_statusInfo = nullptr;
+    QLabel* m_statusPosition = nullptr;
+    QLabel* m_statusOverwrite = nullptr;
     QMenu* m_windowMenu = nullptr;
     QByteArray m_defaultState;
     CAppLock m_lock;

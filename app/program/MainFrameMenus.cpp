@@ -33,6 +33,10 @@ struct SMenu {
 
 using namespace kv_cmd;
 
+// The status panes' ids, answered by the outline view.
+constexpr int kPanePosition = 37903;
+constexpr int kPaneOverwrite = 59140;
+
 const std::vector<SMenu>& MenuTable() {
     static const std::vector<SMenu> menus = {
         {"&File",
@@ -238,7 +242,23 @@ void CMainFrame::BuildStatusBar() {
     m_statusInfo = new QLabel(statusBar());
     m_statusInfo->setObjectName("statusInfo");
     statusBar()->addPermanentWidget(m_statusInfo);
+    m_statusPosition = new QLabel(statusBar());
+    m_statusPosition->setObjectName("statusPosition");
+    statusBar()->addPermanentWidget(m_statusPosition);
+    // Greyed out unless the view types over its text.
+    m_statusOverwrite = new QLabel("OVR", statusBar());
+    m_statusOverwrite->setObjectName("statusOverwrite");
+    m_statusOverwrite->setEnabled(false);
+    statusBar()->addPermanentWidget(m_statusOverwrite);
     statusBar()->showMessage("Ready");
+}
+
+void CMainFrame::UpdateStatusPanes() {
+    if (m_statusPosition == nullptr)
+        return;
+    const SCommandState position = m_router.Query(kPanePosition);
+    m_statusPosition->setText(position.enabled && position.text ? *position.text : QString());
+    m_statusOverwrite->setEnabled(m_router.Query(kPaneOverwrite).enabled);
 }
 
 void CMainFrame::UpdateWindowMenu(QMenu* menu) {

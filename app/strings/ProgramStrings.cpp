@@ -14,6 +14,8 @@ struct TStringEntry {
 constexpr TStringEntry kStrings[] = {
     {151, "The file name %s already exists. Overwrite the existing file?"},
     {155, "Filing Cabinet"},
+    {172, "The conflicts folder holds outlines that were changed on both the desktop and Palm. "
+          "Move the outline out of the conflicts folder to edit it."},
     {173, "Please enter a valid file name"},
     {177, "Maximum count of categories is reached! Please change the outline category before to save it as handheld outlne!"},
     {190, "Select a Starting Directory"},
@@ -39,6 +41,7 @@ constexpr TStringEntry kStrings[] = {
     {230, "You can not join an item that has sub-items"},
     {245, "Insert date"},
     {246, "Insert time"},
+    {247, "All selected items will be deleted. Are you sure?"},
     {249, "Numeric"},
     {250, "Alphabetic"},
     {251, "Legal"},

@@ -10,10 +10,12 @@
 enum ProgramStringId : unsigned {
     kStrFileExistsOverwrite = 151,
     kStrFilingCabinet = 155,
+    kStrConflictsReadOnly = 172,
     kStrEnterValidFileName = 173,
     kStrCategoriesFullForSave = 177,
     kStrUnknownDatabaseError = 192,
     kStrCannotJoinWithSubItems = 230,
+    kStrDeleteSelectedItems = 247,
     kStrSelectLineNumbersScheme = 256,
     kStrUndoMenuNamed = 8615,
     kStrRedoMenuNamed = 8616,

@@ -13,6 +13,9 @@
 struct TViewport {
     TLinePos top;
     int rows = 1;
+    // The view's height in pixels, when it shows a partly visible line below
+    // the whole rows; 0 means rows x the line height.
+    int32_t height = 0;
 };
 
 // After a command: what the view must bring into sight, if anything.
@@ -105,8 +108,29 @@ public:
     TEditPos ItemStart(CTreeNode* item) const;
     TEditPos ItemEnd(CTreeNode* item) const;
 
+    // The position pulled onto its item's current display lines (the item
+    // wrapped first); unchanged for a null item.
+    TEditPos Clamp(TEditPos pos) const;
+    // Display order of two positions: negative, 0 or positive.
+    int ComparePos(const TEditPos& a, const TEditPos& b) const;
+
 private:
     void Normalise();
+    int32_t LineCountOf(CTreeNode* item) const;
+    int32_t LineLength(CTreeNode* item, int32_t displayLine) const;
+    bool InSubtree(const CTreeNode* node, const CTreeNode* root) const;
+    // One movement of the caret for a base command id (no Shift form);
+    // false when the id moves nothing.
+    bool Move(int command, TViewport& view);
+    TEditPos WordLeftOf(const TEditPos& pos) const;
+    TEditPos WordRightOf(const TEditPos& pos) const;
+    TEditPos ToEditPos(CTreeNode* item, TextPos text) const;
+    TextPos ToTextPos(const TEditPos& pos) const;
+
+    struct TSaved {
+        CTreeNode* item = nullptr;
+        TextPos text;
+    };
 
     COutlineLayout& m_layout;
     TEditPos m_caret;
@@ -114,4 +138,6 @@ private:
     TEditPos m_start;
     TEditPos m_end;
     bool m_caretHidden = false;
+    TSaved m_savedCaret, m_savedAnchor, m_savedStart, m_savedEnd;
+    bool m_savedSelection = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaretModel.h"
+#include "EditCommandIds.h"
 #include "EditHost.h"
 #include "KVClipboard.h"
 #include "OutlineMan.h"
@@ -35,6 +36,11 @@ public:
     // typed. Converts and types otherwise.
     void TypeUnicode(const std::u16string& text);
 
+    // Enter: splits the item at the caret (the rest of its text goes into a
+    // new item after it); in overwrite mode the caret moves to the start of
+    // the next display line instead.
+    void Enter();
+
     bool Overwrite() const { return m_overwrite; }
     void ToggleOverwrite() { m_overwrite = !m_overwrite; }
     void ResetState() { m_overwrite = false; }
@@ -63,8 +69,10 @@ public:
     // Insert date / Insert time: the chosen string at the caret (groups 6 and 10).
     bool InsertString(int group, std::string_view cp1252);
 
-    // The item a context menu was opened on (null: the caret item); the item
-    // commands of that menu act on it.
+    // The item a context menu was opened on (null: the caret item); Copy
+    // Item, Cut Item, Paste Item and the Filing Cabinet commands act on it.
+    // The view clears it when the menu has closed; a node that has left the
+    // tree is never used.
     void SetMenuItem(CTreeNode* item) { m_menuItem = item; }
     CTreeNode* MenuItem() const { return m_menuItem; }
 
@@ -76,11 +84,64 @@ public:
 
     // Copy to Filing Cabinet: the caret item (or the menu item) with its
     // subtree appended to the cabinet outline in its own history (group 28).
-    // Only the cabinet is marked modified, by the caller. False when nothing
-    // was copied.
+    // Only the cabinet is marked modified (its manager's SetModified); this
+    // outline and its history stay as they are. False when nothing was
+    // copied.
     bool CopyToOutline(COutlineMan& cabinet);
+    // Cut to Filing Cabinet: CopyToOutline, then Delete Item of that item.
+    bool CutToOutline(COutlineMan& cabinet);
 
 private:
+    // One undo group of the outline's history, ended when it goes out of
+    // scope (also when a manager call throws).
+    class CGroup;
+
+    CTreeNode* CaretItem() const;
+    // The menu item while it is in the tree, else the caret item.
+    CTreeNode* TargetItem() const;
+    bool Editable() const;
+    // Position conversions over the item's wrapped display lines.
+    TextPos TextOf(const TEditPos& pos) const;
+    TEditPos EditOf(CTreeNode* item, TextPos pos) const;
+    static TextPos TextEnd(CTreeNode* item);
+    // Caret at the position, anchor = caret, empty selection.
+    void PlaceCaret(CTreeNode* item, TextPos pos);
+    void PlaceCaretAtEnd(CTreeNode* item);
+    // After `item` left the tree or the display: the end of the visible
+    // item `before` (computed before the change), else the start of the
+    // first visible item, else a new empty item recorded in the open group.
+    void PlaceCaretAfterRemoval(CTreeNode* before);
+
+    // The steps of the commands, inside an open group.
+    bool ConfirmMultiItem();
+    void DeleteSelectedItems();
+    // Deletes a single-item selection; the caret goes to its start.
+    void DeleteSelection();
+    void TypeByte(char byte);
+    void OverwriteLineStep();
+    void InsertAtCaret(int group, bool merge, std::string_view text);
+    void SplitItem();
+    void DeleteForward();
+    void DeleteBack();
+    void DeleteWordBack();
+    void JoinWithPrevious(CTreeNode* item);
+
+    // Item commands (OutlineEditorItems.cpp).
+    bool NewItem();
+    bool DuplicateItem();
+    bool DeleteItem(CTreeNode* item);
+    bool MoveItem(int command);
+    bool SetExpanded(CTreeNode* item, bool expand);
+    bool UndoRedo(bool undo);
+    void SettleCaret(CTreeNode* item, TextPos pos);
+
+    // Clipboard commands (OutlineEditorClipboard.cpp).
+    bool Paste();
+    bool CopyItem();
+    bool CopyItemOf(CTreeNode* item);
+    bool CutItem();
+    bool PasteItem();
+
     COutlineMan& m_outline;
     CCaretModel& m_caret;
     IEditHost& m_host;

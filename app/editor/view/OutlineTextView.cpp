@@ -45,6 +45,22 @@ COutlineMan& COutlineTextView::Outline() const {
     return m_doc.GetOutline();
 }
 
+void COutlineTextView::SetCaret(TLinePos caret) {
+    m_caretModel.SetCaret({caret.item, DisplayPos{0, caret.line}});
+    m_caretModel.CollapseToCaret();
+    CaretChanged();
+}
+
+void COutlineTextView::ApplyClientWidth() {
+    const bool keep = m_caretModel.Caret().item != nullptr;
+    if (keep)
+        m_caretModel.SavePositions();
+    if (m_layout.SetClientWidth(viewport()->width()) && keep) {
+        m_caretModel.RestorePositions();
+        CaretChanged();
+    }
+}
+
 void COutlineTextView::MarkModified() {
     Outline().SetModified(1);
 }
@@ -56,7 +72,7 @@ int COutlineTextView::VisibleRows() const {
 void COutlineTextView::UpdateScrollBars() {
     if (!m_initialized)
         return;
-    m_layout.SetClientWidth(viewport()->width());
+    ApplyClientWidth();
     if (m_top.item == nullptr || !m_layout.Index().Contains(m_top.item))
         m_top = m_layout.LineToPos(verticalScrollBar()->value());
     const int64_t total = m_layout.LineCount();
@@ -148,7 +164,7 @@ void COutlineTextView::showEvent(QShowEvent* event) {
     if (m_shown)
         return;
     m_shown = true;
-    m_layout.SetClientWidth(viewport()->width());
+    ApplyClientWidth();
     ApplyStoredPositions();
     UpdateScrollBars();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaretModel.h"
 #include "OutlineLayout.h"
 #include "OutlineRenderer.h"
 #include "QtTextMeasurer.h"
@@ -27,10 +28,11 @@ enum EOutlineViewCommand : int {
 };
 
 // One open outline as a custom-drawn list of items, scrolled in display
-// lines. Read-only: the caret is a position (for the stored view state and
-// the commands that act on the current item), not yet drawn or moved by keys.
-// The layout, index and wrapping live in COutlineLayout; painting in
-// COutlineRenderer; this class keeps scrolling, modes and commands.
+// lines. This class shows the outline and keeps the caret and selection
+// (CCaretModel) in step with the layout; COutlineEditView adds the keys,
+// the mouse and editing. The layout, index and wrapping live in
+// COutlineLayout; painting in COutlineRenderer; this class keeps scrolling,
+// modes and commands.
 class COutlineTextView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -67,10 +69,18 @@ public:
 
     // Positions.
     TLinePos Top() const { return m_top; }
-    TLinePos Caret() const { return m_caret; }
+    // The caret's item and display line (column left out).
+    TLinePos Caret() const {
+        const TEditPos& c = m_caretModel.Caret();
+        return {c.item, c.pos.displayLine};
+    }
     int64_t TopLine() const { return m_layout.PosToLine(m_top); }
-    int64_t CaretLine() const { return m_layout.PosToLine(m_caret); }
-    void SetCaret(TLinePos caret) { m_caret = caret; }
+    int64_t CaretLine() const { return m_layout.PosToLine(Caret()); }
+    // Caret (column 0 of the line) and anchor there, the selection empty.
+    void SetCaret(TLinePos caret);
+    CCaretModel& CaretModel() { return m_caretModel; }
+    const CCaretModel& CaretModel() const { return m_caretModel; }
+    bool IsInitialized() const { return m_initialized; }
     // Scrolling in display lines.
     void ScrollToLine(int64_t line);
     void ScrollByLines(int64_t delta);
@@ -98,6 +108,15 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The caret or selection changed place or look (the edit view repaints
+    // and moves its caret).
+    virtual void CaretChanged() {}
+    // Keeps top and caret on visible items after the visible set changed;
+    // makes an item (recorded for undo as "Create node") when none is left.
+    void SettleAfterVisibilityChange();
+    void MarkModified();
+    // Sets the layout's width keeping caret and selection on their text.
+    void ApplyClientWidth();
 
 private:
     static void NotifyThunk(void* context, int code, uintptr_t argument);
@@ -110,22 +129,18 @@ private:
     void SetCheckboxMode(int command);
     void ShowHeadings(int level);
     void Sort(bool current, bool ascending);
-    // Keeps top and caret on visible items after the visible set changed;
-    // makes an item (recorded for undo as "Create node") when none is left.
-    void SettleAfterVisibilityChange();
     CTreeNode* CreateItemInGroup();
     void SyncScrollValue();
     void StartIdle();
     void IdleTick();
     void ProcessPending();
-    void MarkModified();
 
     COutlineDoc& m_doc;
     CQtTextMeasurer m_device;
     COutlineLayout m_layout;
     COutlineRenderer m_renderer;
     TLinePos m_top;
-    TLinePos m_caret;
+    CCaretModel m_caretModel{m_layout};
     int m_checkboxMode = kCmdShowCheckboxes;
     int m_headingLevel = 9;
     bool m_showAll = true;

@@ -103,14 +103,23 @@ void COutlineTextView::SettleAfterVisibilityChange() {
     const CLayoutIndex& index = m_layout.Index();
     if (index.ItemCount() == 0)
         CreateItemInGroup();
-    if (m_caret.item == nullptr || !index.Contains(m_caret.item)) {
+    CCaretModel& caret = m_caretModel;
+    CTreeNode* caretItem = caret.Caret().item;
+    if (caretItem == nullptr || !index.Contains(caretItem)) {
         // The end of the nearest visible item before the caret's.
-        CTreeNode* to =
-            m_caret.item != nullptr ? walker.NearestVisibleBefore(m_caret.item) : nullptr;
+        CTreeNode* to = caretItem != nullptr ? walker.NearestVisibleBefore(caretItem) : nullptr;
         if (to != nullptr && index.Contains(to))
-            m_caret = {to, m_layout.EnsureWrapped(to) - 1};
-        else
-            m_caret = {index.First(), 0};
+            caret.SetCaret(caret.ItemEnd(to));
+        else if (index.First() != nullptr)
+            caret.SetCaret(caret.ItemStart(index.First()));
+        caret.CollapseToCaret();
+        CaretChanged();
+    }
+    // A selection end or the anchor on an item that left: the selection goes.
+    auto shown = [&](const TEditPos& p) { return p.item != nullptr && index.Contains(p.item); };
+    if (!shown(caret.Anchor()) || !shown(caret.SelectionStart()) || !shown(caret.SelectionEnd())) {
+        caret.CollapseToCaret();
+        CaretChanged();
     }
     if (m_top.item == nullptr || !index.Contains(m_top.item)) {
         CTreeNode* to = m_top.item != nullptr ? walker.NearestVisibleBefore(m_top.item) : nullptr;
@@ -119,7 +128,7 @@ void COutlineTextView::SettleAfterVisibilityChange() {
 }
 
 void COutlineTextView::Sort(bool current, bool ascending) {
-    CTreeNode* item = current ? m_caret.item : nullptr;
+    CTreeNode* item = current ? Caret().item : nullptr;
     if (current && item == nullptr)
         return;
     Outline().Sort(item, ascending, true);
@@ -152,7 +161,15 @@ void COutlineTextView::SetOutlineFont(const QFont& font, QRgb color) {
     m_renderer.SetTextColor(newColor);
     MarkModified();
     if (fontChanged) {
+        // Positions are kept as text positions across the rewrap.
+        const bool keep = m_caretModel.Caret().item != nullptr;
+        if (keep)
+            m_caretModel.SavePositions();
         m_layout.SetFont(font);
+        if (keep) {
+            m_caretModel.RestorePositions();
+            CaretChanged();
+        }
         UpdateScrollBars();
     } else {
         viewport()->update();

@@ -41,13 +41,11 @@ void COutlineTextView::OnNotify(int code, uintptr_t argument) {
             return false;
         };
         const bool topGoes = inSubtree(m_top.item);
-        const bool caretGoes = inSubtree(m_caret.item);
         CTreeNode* before = m_layout.Index().Prev(item);
+        // Positions on the subtree move while the index still holds it.
+        m_caretModel.OnItemRemoving(item);
         m_layout.OnRemoving(item);
-        if (caretGoes) {
-            CTreeNode* to = before != nullptr ? before : walker.NearestVisibleAfter(item);
-            m_caret = {to, 0};
-        }
+        CaretChanged();
         if (topGoes)
             m_top = {before != nullptr ? before : walker.NearestVisibleAfter(item), 0};
         break;
@@ -189,7 +187,7 @@ void COutlineTextView::ApplyStoredPositions() {
          n = m_layout.Index().Next(n))
         line += m_layout.EnsureWrapped(n);
     const int64_t last = std::max<int64_t>(m_layout.LineCount() - 1, 0);
-    m_caret = m_layout.LineToPos(std::clamp<int64_t>(m_storedCaretLine, 0, last));
+    SetCaret(m_layout.LineToPos(std::clamp<int64_t>(m_storedCaretLine, 0, last)));
     m_top = m_layout.LineToPos(std::clamp<int64_t>(m_storedTopLine, 0, last));
 }
 
