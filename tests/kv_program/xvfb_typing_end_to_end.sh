@@ -25,13 +25,19 @@ cleanup() {
   [ -n "$programPid" ] && kill -9 "$programPid" 2>/dev/null
   [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null
   [ -n "$watchdogPid" ] && kill "$watchdogPid" 2>/dev/null
+  [ -s "$work/watchdog" ] && kill "$(cat "$work/watchdog")" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'echo "interrupted"; exit 1' INT TERM HUP
-# However a step hangs, the whole test ends within 90 s and cleans up.
-( sleep 90; echo "timed out" >&2; kill -TERM $$ ) &
+trap 'echo "FAIL: interrupted or timed out"; exit 1' INT TERM HUP
+# However a step hangs, the whole test ends within 90 s and cleans up. The
+# watchdog's sleep is killed on exit too, so nothing holds the output open.
+(
+  sleep 90 </dev/null >/dev/null 2>&1 &
+  echo $! >"$work/watchdog"
+  wait $! && kill -TERM $$
+) </dev/null >/dev/null 2>&1 &
 watchdogPid=$!
 
 fail() {
