@@ -4,6 +4,7 @@
 #include "CommandIds.h"
 #include "DocTitleBar.h"
 #include "OutlineDoc.h"
+#include "OutlineEditView.h"
 #include "OutlineTextView.h"
 #include "TextConvert.h"
 #include "ViewFactory.h"
@@ -33,6 +34,17 @@ CChildFrame::CChildFrame(COutlineDoc& doc, CloseRequest closeRequest, QWidget* p
     setWidget(body);
     setWindowIcon(QIcon(":/kelvora/outline.png"));
     setFocusProxy(m_view);
+    if (auto* editView = dynamic_cast<COutlineEditView*>(m_view)) {
+        // An edit marks the document modified: the caption gains its "*" and
+        // the Save command its state once, not on every key.
+        connect(editView, &COutlineEditView::editStateChanged, this, [this] {
+            if (m_doc == nullptr || m_doc->IsModified() == m_captionModified)
+                return;
+            m_captionModified = m_doc->IsModified();
+            UpdateCaption();
+            emit documentModified();
+        });
+    }
 
     connect(m_titleBar, &CDocTitleBar::titleEdited, this, [this](const QString& text) {
         kv_chrome::RunGuarded([&] {
@@ -94,7 +106,8 @@ void CChildFrame::UpdateCaption() {
         name = QFileInfo(FromPath(m_doc->GetPathName())).completeBaseName();
     if (name.isEmpty())
         name = kUntitled;
-    setWindowTitle(name + (m_doc->IsModified() ? QStringLiteral(" *") : QString()));
+    m_captionModified = m_doc->IsModified();
+    setWindowTitle(name + (m_captionModified ? QStringLiteral(" *") : QString()));
 }
 
 void CChildFrame::ConfigureTitleBar(const QStringList& categories, const QString& unfiled) {

@@ -75,5 +75,7 @@ private:
     CDocTitleBar* m_titleBar = nullptr;
     QWidget* m_view = nullptr;
     bool m_closeDecided = false;
+    // The modified state the caption shows.
+    bool m_captionModified = false;
     CDocumentCommands m_docTarget{*this};
 };

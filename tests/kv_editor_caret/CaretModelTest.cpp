@@ -175,4 +175,21 @@ TEST(CaretModelTest, RemovingAnItemMovesPositionsOffItsSubtree) {
     }
 }
 
+// A relayout that deletes an item between SavePositions and
+// RestorePositions: the kept positions must not point at the deleted item.
+TEST(CaretModelTest, KeptPositionsFollowTheCaretOffARemovedItem) {
+    CaretFixture f;
+    CCaretModel& model = f.Caret();
+    model.SetAnchor(f.P(1, 0, 2));
+    model.SetCaret(f.P(1, 1, 3));
+    model.SelectFromAnchor();
+    model.SavePositions();
+    CTreeNode* doomed = f.V(1);
+    model.OnItemRemoving(doomed);
+    f.Outline().DeleteItem(doomed); // the layout follows through the notification
+    model.RestorePositions();
+    EXPECT_EQ(model.Caret(), f.P(0, 0, 10));
+    EXPECT_FALSE(model.HasSelection());
+}
+
 } // namespace

@@ -246,6 +246,31 @@ TEST(CaretNavigationTest, ShiftHomeAfterTheAnchorKeepsTheCaretOnItsSide) {
     EXPECT_EQ(model.SelectionEnd(), f.P(1, 2, 0));
 }
 
+// What the view must bring into sight after extending: the side that grew.
+TEST(CaretNavigationTest, ExtendingRevealsTheEdgeThatMoved) {
+    struct Case {
+        int command;
+        ERevealWhat reveal;
+    };
+    const Case cases[] = {
+        {kLeftExtend, ERevealWhat::kSelectionStart},  {kUpExtend, ERevealWhat::kSelectionStart},
+        {kWordLeftExtend, ERevealWhat::kSelectionStart}, {kRightExtend, ERevealWhat::kSelectionEnd},
+        {kDownExtend, ERevealWhat::kSelectionEnd},    {kWordRightExtend, ERevealWhat::kSelectionEnd},
+        {kHomeExtend, ERevealWhat::kCaret},           {kEndExtend, ERevealWhat::kCaret},
+        {kPageDownExtend, ERevealWhat::kCaret},       {kTopExtend, ERevealWhat::kCaret},
+        {kLeft, ERevealWhat::kCaret},                 {kScrollLineDown, ERevealWhat::kNothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        CaretFixture f;
+        f.Place(f.P(2, 0, 4));
+        TViewport view{f.Layout().LineToPos(0), 3};
+        ERevealWhat reveal = ERevealWhat::kNothing;
+        ASSERT_TRUE(f.Caret().Navigate(c.command, view, reveal));
+        EXPECT_EQ(reveal, c.reveal);
+    }
+}
+
 TEST(CaretNavigationTest, SelectAllSelectsTheCaretItemUnlessMultiItem) {
     CaretFixture f;
     CCaretModel& model = f.Caret();

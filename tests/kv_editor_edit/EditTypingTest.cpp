@@ -71,8 +71,11 @@ TEST(EditTyping, NothingChangesWhenTheOutlineCannotBeEdited) {
 
 TEST(EditTyping, OverwriteReplacesBytesButNeverALineBreak) {
     EditFixture f(Plain({"0:abc"}));
+    EXPECT_FALSE(f.Editor().IsEnabled(kv_edit::kPaneOverwrite));
     f.Editor().OnCommand(kv_edit::kOverwrite);
     ASSERT_TRUE(f.Editor().Overwrite());
+    EXPECT_TRUE(f.Editor().IsChecked(kv_edit::kOverwrite));
+    EXPECT_TRUE(f.Editor().IsEnabled(kv_edit::kPaneOverwrite));
     f.At(0, TextPos{1, 0});
     f.Editor().Type("XYZ");
     EXPECT_EQ(f.Texts(), S({"aXYZ"}));
@@ -204,9 +207,9 @@ TEST(EditTyping, CtrlBackspaceDeletesThePreviousWord) {
 }
 
 TEST(EditTyping, ReplacingItemsAsksFirst) {
-    EditFixture f(Plain({"0:a", "0:b", "1:b1", "0:c", "0:d"}));
+    EditFixture f(Plain({"0:a", "0:a2", "0:b", "1:b1", "0:c", "0:d"}));
     const std::vector<kv_test::TItemState> before = f.Items();
-    f.Select(1, TextPos{}, 3, TextPos{1, 0});
+    f.Select(2, TextPos{}, 4, TextPos{1, 0});
     ASSERT_TRUE(f.Caret().IsMultiItem());
 
     f.host.confirm = false;
@@ -219,8 +222,10 @@ TEST(EditTyping, ReplacingItemsAsksFirst) {
     f.host.confirm = true;
     f.Editor().Type("xy");
     EXPECT_EQ(f.host.Count("247"), 3); // once for the whole text
-    // The items go; the text lands where they were.
-    EXPECT_EQ(f.Texts(), S({"axy", "d"}));
+    // The items go; the text lands where they were, at the end of the item
+    // before them (not at the top of the outline).
+    EXPECT_EQ(f.Texts(), S({"a", "a2xy", "d"}));
+    EXPECT_EQ(f.CaretPlace(), (std::pair<int, TextPos>{1, TextPos{4, 0}}));
     EXPECT_EQ(f.LayoutMismatch(), "");
     f.Editor().OnCommand(kv_edit::kUndo);
     EXPECT_EQ(f.Items(), before);

@@ -167,32 +167,43 @@ void CCaretModel::OnItemRemoving(CTreeNode* item) {
     bool affected = false;
     for (const TEditPos* pos : {&m_caret, &m_anchor, &m_start, &m_end})
         affected = affected || InSubtree(pos->item, item);
+    // Kept positions must not outlive their item either: they follow the
+    // caret (set below).
+    bool savedAffected = false;
+    for (const TSaved* saved : {&m_savedCaret, &m_savedAnchor, &m_savedStart, &m_savedEnd})
+        savedAffected = savedAffected || InSubtree(saved->item, item);
     // A multi-item selection that spans the item loses part of what it covers.
     if (!affected && IsMultiItem() && index.Contains(item))
         affected = index.Compare(m_start.item, item) < 0 && index.Compare(item, m_end.item) < 0;
-    if (!affected)
+    if (!affected && !savedAffected)
         return;
-    if (InSubtree(m_caret.item, item)) {
-        const COutlineWalker& walker = m_layout.Outline().GetWalker();
-        TEditPos to;
-        CTreeNode* before = index.Contains(item) ? index.Prev(item) : nullptr;
-        if (before == nullptr)
-            before = walker.NearestVisibleBefore(item);
-        if (before != nullptr && !InSubtree(before, item)) {
-            to = ItemEnd(before);
-        } else {
-            // The first shown item past the subtree (the index skips it in
-            // display order; an item no longer shown asks the tree).
-            CTreeNode* after = index.Contains(item) ? index.Next(item) : walker.NearestVisibleAfter(item);
-            while (after != nullptr && InSubtree(after, item))
-                after = index.Next(after);
-            if (after != nullptr)
-                to = ItemStart(after);
-        }
-        // Null when nothing else is visible: the owner supplies an item.
-        m_caret = to;
+    // Null when nothing else is shown: the owner supplies an item.
+    if (InSubtree(m_caret.item, item))
+        m_caret = OffSubtree(item);
+    if (affected)
+        CollapseToCaret();
+    if (savedAffected) {
+        m_savedCaret = {m_caret.item, ToTextPos(m_caret)};
+        m_savedAnchor = m_savedCaret;
+        m_savedStart = m_savedEnd = {};
+        m_savedSelection = false;
     }
-    CollapseToCaret();
+}
+
+TEditPos CCaretModel::OffSubtree(CTreeNode* item) const {
+    if (item == nullptr)
+        return {};
+    const CLayoutIndex& index = m_layout.Index();
+    const COutlineWalker& walker = m_layout.Outline().GetWalker();
+    CTreeNode* before = index.Contains(item) ? index.Prev(item) : walker.NearestVisibleBefore(item);
+    if (before != nullptr && !InSubtree(before, item))
+        return ItemEnd(before);
+    // The first shown item past the subtree (the index skips it in display
+    // order; an item no longer shown asks the tree).
+    CTreeNode* after = index.Contains(item) ? index.Next(item) : walker.NearestVisibleAfter(item);
+    while (after != nullptr && InSubtree(after, item))
+        after = index.Next(after);
+    return after != nullptr ? ItemStart(after) : TEditPos{};
 }
 
 TEditPos CCaretModel::PointToPos(const TViewport& view, int32_t x, int32_t y) {

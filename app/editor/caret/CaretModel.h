@@ -102,6 +102,47 @@ public:
     // the selection collapses at the caret.
     void OnItemRemoving(CTreeNode* item);
 
+    // Where a position on an item about to leave the view goes: the end of
+    // the nearest shown item before it, else the start of the first shown
+    // item after its subtree; {} when no other item is shown.
+    TEditPos OffSubtree(CTreeNode* item) const;
+
+    // Mouse selection. The view keeps the mouse capture, the auto-scroll
+    // timer (300 ms while Selecting()) and the cursor; these keep the rules.
+    enum class EMouseDown { kSelecting, kInSelection };
+    // The left button on text (hit test code 2) at `hit`. A click inside the
+    // selected text of a single-item selection is only remembered
+    // (kInSelection: a drag may start from it); otherwise the caret goes
+    // there, the anchor too without Shift, and with Ctrl the word around it
+    // is selected (word mode). The caret is hidden.
+    EMouseDown MouseDown(const TEditPos& hit, bool inText, bool shift, bool ctrl);
+    // A click that hit no text (and that the view did not use otherwise):
+    // caret and anchor at `pos` (PointToPos), no selection.
+    void ClickElsewhere(const TEditPos& pos);
+    // The mouse moved to `pos` (the hit position or PointToPos) with the
+    // button held: word mode ends and the selection runs anchor .. caret.
+    // A remembered click in the selection is forgotten. False when no mouse
+    // selection is running.
+    bool MouseMove(const TEditPos& pos);
+    // The button went up. Word mode selects the word around the caret; a
+    // remembered click in the selection puts caret and anchor at the click
+    // and empties the selection. The caret shows when nothing is selected.
+    void MouseUp();
+    // A double click on text (not while selecting): the word around `hit`,
+    // word mode on, caret hidden.
+    void DoubleClick(const TEditPos& hit);
+    // The auto-scroll tick with the mouse at (x, y) relative to the view:
+    // above it, one line up and the selection extended to the top line at
+    // x; below `view`'s height, one line down and extended to the last line
+    // shown at x. False (nothing done) while the mouse is inside the view or
+    // no mouse selection is running.
+    bool AutoScroll(TViewport& view, int32_t x, int32_t y);
+    // Focus lost or the capture broken: the mouse selection ends as it stands.
+    void EndMouse();
+    bool Selecting() const { return m_selecting; }
+    bool WordMode() const { return m_wordMode; }
+    bool ClickInSelection() const { return m_clickInSelection; }
+
     // The display line of a position (the item's first line + displayLine).
     int64_t LineOf(const TEditPos& pos) const;
     // The start of the item's text, and the end of its last display line.
@@ -140,4 +181,9 @@ private:
     bool m_caretHidden = false;
     TSaved m_savedCaret, m_savedAnchor, m_savedStart, m_savedEnd;
     bool m_savedSelection = false;
+    // Mouse state.
+    bool m_selecting = false;
+    bool m_wordMode = false;
+    bool m_clickInSelection = false;
+    TEditPos m_click;
 };

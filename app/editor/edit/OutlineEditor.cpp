@@ -74,6 +74,27 @@ void COutlineEditor::PlaceCaret(CTreeNode* item, TextPos pos) {
     m_caret.CollapseToCaret();
 }
 
+void COutlineEditor::EnsureCaretShown() {
+    CTreeNode* item = m_caret.Caret().item;
+    if (m_outline.GetUndo() == nullptr ||
+        (item != nullptr && m_caret.Layout().Index().Contains(item)))
+        return;
+    // Automatic checking with checked items hidden can hide the caret's
+    // item (or a parent of it) after the command placed the caret.
+    COutlineWalker& walker = m_outline.GetWalker();
+    CTreeNode* before = item != nullptr && m_outline.GetTree().IsInTree(item)
+                            ? walker.NearestVisibleBefore(item)
+                            : nullptr;
+    if (before != nullptr) {
+        PlaceCaretAtEnd(before);
+    } else if (CTreeNode* first = walker.FirstVisible()) {
+        PlaceCaret(first, TextPos{});
+    } else if (CTreeNode* fresh = m_outline.EnsureItem(nullptr)) {
+        m_host.ItemChanged(fresh);
+        PlaceCaret(fresh, TextPos{});
+    }
+}
+
 void COutlineEditor::PlaceCaretAtEnd(CTreeNode* item) {
     if (item != nullptr)
         PlaceCaret(item, TextEnd(item));
@@ -136,6 +157,7 @@ void COutlineEditor::Type(std::string_view cp1252) {
             return;
         TypeByte(byte);
     }
+    EnsureCaretShown();
 }
 
 void COutlineEditor::TypeUnicode(const std::u16string& text) {
@@ -191,6 +213,7 @@ bool COutlineEditor::InsertString(int type, std::string_view cp1252) {
         !m_host.CanEdit())
         return false;
     InsertAtCaret(type, false, cp1252);
+    EnsureCaretShown();
     return true;
 }
 
@@ -352,6 +375,12 @@ void COutlineEditor::DeleteWordBack() {
 // ---- commands --------------------------------------------------------------
 
 bool COutlineEditor::OnCommand(int command) {
+    const bool done = RunCommand(command);
+    EnsureCaretShown();
+    return done;
+}
+
+bool COutlineEditor::RunCommand(int command) {
     if (!IsEnabled(command))
         return false;
     switch (command) {
@@ -424,11 +453,15 @@ bool COutlineEditor::OnCommand(int command) {
     }
 }
 
-void COutlineEditor::Enter() {
+bool COutlineEditor::Enter() {
     if (!Editable() || !m_host.CanEdit())
-        return;
+        return false;
     if (m_overwrite)
         OverwriteLineStep();
     else if (ConfirmMultiItem())
         SplitItem();
+    else
+        return false;
+    EnsureCaretShown();
+    return true;
 }

@@ -38,8 +38,9 @@ public:
 
     // Enter: splits the item at the caret (the rest of its text goes into a
     // new item after it); in overwrite mode the caret moves to the start of
-    // the next display line instead.
-    void Enter();
+    // the next display line instead. False when refused (nothing to edit,
+    // the host refused, or No to replacing a multi-item selection).
+    bool Enter();
 
     bool Overwrite() const { return m_overwrite; }
     void ToggleOverwrite() { m_overwrite = !m_overwrite; }
@@ -51,6 +52,11 @@ public:
     // host for its paragraphs (IEditHost::ReadFormattedText).
     bool OnCommand(int command);
     bool IsEnabled(int command) const;
+    // Insert (overwrite) is checked while overwrite mode is on.
+    bool IsChecked(int command) const { return command == kv_edit::kOverwrite && m_overwrite; }
+
+    // This outline is the Filing Cabinet: the cabinet commands are disabled.
+    void SetIsFilingCabinet(bool cabinet) { m_isCabinet = cabinet; }
 
     // The Edit menu texts: "&Undo %s\tCtrl+Z" with the group's name, or
     // "&Undo\tCtrl+Z" when there is nothing to undo (Redo likewise).
@@ -107,6 +113,10 @@ private:
     // Caret at the position, anchor = caret, empty selection.
     void PlaceCaret(CTreeNode* item, TextPos pos);
     void PlaceCaretAtEnd(CTreeNode* item);
+    // A caret left on an item that is no longer shown goes to the end of
+    // the nearest shown item before it (else the first one).
+    void EnsureCaretShown();
+    bool RunCommand(int command);
     // After `item` left the tree or the display: the end of the visible
     // item `before` (computed before the change), else the start of the
     // first visible item, else a new empty item recorded in the open group.
@@ -148,4 +158,5 @@ private:
     CKVClipboard* m_clipboard = nullptr;
     CTreeNode* m_menuItem = nullptr;
     bool m_overwrite = false;
+    bool m_isCabinet = false;
 };

@@ -124,6 +124,8 @@ bool COutlineEditor::PasteParagraphs(const std::vector<TPasteParagraph>& paragra
     if (first == nullptr)
         return false;
     m_outline.ExpandAncestors(first);
+    group.End();
+    EnsureCaretShown();
     return true;
 }
 
@@ -180,7 +182,7 @@ bool COutlineEditor::PasteItem() {
 
 bool COutlineEditor::CopyToOutline(COutlineMan& cabinet) {
     CTreeNode* item = TargetItem();
-    if (item == nullptr || &cabinet == &m_outline || cabinet.GetUndo() == nullptr)
+    if (item == nullptr || m_isCabinet || &cabinet == &m_outline || cabinet.GetUndo() == nullptr)
         return false;
     COutlineMan::NodeList list;
     m_outline.CollectSubtree(item, list);

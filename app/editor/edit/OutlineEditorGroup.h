@@ -35,12 +35,33 @@ public:
         undo.EndGroup();
         m_changed = undo.GetRecordCount() != m_records;
         if (m_changed) {
+            const bool marksMayHide = outline.GetAutoChecking() && outline.GetShowChecked() == 0 &&
+                                      ChangesTree(undo.GetUndoGroup());
             outline.UpdateAfterChange(COutlineMan::AfterChange::kLastGroup);
             outline.SetModified(1);
+            // Automatic checking may have checked or unchecked parents
+            // anywhere above, and checked items are hidden.
+            if (marksMayHide)
+                m_editor.m_host.OutlineChanged();
             m_editor.m_host.MarkModified();
         }
         return m_changed;
     }
+
+private:
+    // Anything besides text changes: what automatic checking looks at.
+    static bool ChangesTree(const CUndoGroup* group) {
+        if (group == nullptr)
+            return false;
+        for (int i = 0; i < group->GetSize(); ++i) {
+            const auto* record = dynamic_cast<const CUndoOutline*>(group->GetAt(i));
+            if (record != nullptr && record->m_kind != kUndoText)
+                return true;
+        }
+        return false;
+    }
+
+public:
 
 private:
     COutlineEditor& m_editor;

@@ -88,11 +88,14 @@ bool COutlineEditor::MoveItem(int command) {
     case kv_edit::kTabIndent: {
         if (!m_outline.CanIndent(item))
             return false;
+        // Under an expanded parent the item keeps its place in the display
+        // and only its level changes; a collapsed one shows its children now.
+        const CTreeNode* parent = m_outline.GetWalker().PrevVisibleSibling(item);
+        const bool shown = parent->GetItem().m_expanded;
         CGroup group(*this, kOpIndent, false);
         m_outline.Indent(item);
         m_outline.ExpandAncestors(item);
-        // The new parent may have been collapsed: its other children show now.
-        m_host.ItemChanged(m_outline.GetTree().GetParent(item));
+        m_host.ItemChanged(shown ? item : m_outline.GetTree().GetParent(item));
         break;
     }
     case kv_edit::kMoveUp: {
@@ -163,6 +166,8 @@ bool COutlineEditor::ToggleCheckAt(CTreeNode* item) {
     } else {
         PlaceCaretAfterRemoval(before);
     }
+    group.End();
+    EnsureCaretShown();
     return true;
 }
 
@@ -278,6 +283,8 @@ bool COutlineEditor::IsEnabled(int command) const {
     switch (command) {
     case kv_edit::kOverwrite:
         return true;
+    case kv_edit::kPaneOverwrite:
+        return m_overwrite;
     case kv_edit::kExpand:
         return single && !m_caret.HasSelection() && walker.CanExpand(item);
     case kv_edit::kCollapse:
@@ -314,8 +321,9 @@ bool COutlineEditor::IsEnabled(int command) const {
     case kv_edit::kCopy:
         return m_clipboard != nullptr && item != nullptr && m_caret.HasSelection();
     case kv_edit::kCopyToCabinet:
+        return !m_isCabinet && !multi && TargetItem() != nullptr;
     case kv_edit::kCutToCabinet:
-        return !multi && TargetItem() != nullptr;
+        return !m_isCabinet && !multi && TargetItem() != nullptr && item != nullptr;
     case kv_edit::kUndo:
         return m_outline.GetUndo() != nullptr && m_outline.GetUndo()->CanUndo();
     case kv_edit::kRedo:

@@ -2,6 +2,7 @@
 // text, layout upkeep) and what follows every edit.
 #include "OutlineEditView.h"
 
+#include "FormattedPaste.h"
 #include "Messages.h"
 #include "OutlineDoc.h"
 #include "OutlineMan.h"
@@ -22,6 +23,10 @@ COutlineEditView::COutlineEditView(COutlineDoc& doc, QWidget* parent)
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
     m_editor.SetClipboard(&m_systemClipboard);
+    m_editor.SetIsFilingCabinet(doc.IsFilingCabinet());
+    const QPalette colours = palette();
+    Renderer().SetHighlight(colours.color(QPalette::Active, QPalette::Highlight),
+                            colours.color(QPalette::Active, QPalette::HighlightedText));
     connect(&m_blink, &QTimer::timeout, this, &COutlineEditView::BlinkTick);
     // Auto-scroll while the mouse is held above or below the view.
     m_autoScroll.setInterval(300);
@@ -74,10 +79,16 @@ void COutlineEditView::Refused() {
 }
 
 bool COutlineEditView::ReadFormattedText(std::vector<TPasteParagraph>& paragraphs) {
-    if (!m_formattedReader)
+    const QMimeData* data = m_formattedSource != nullptr ? m_formattedSource
+                                                         : QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr)
         return false;
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data != nullptr && m_formattedReader(data, paragraphs);
+    std::string error;
+    if (::ReadFormattedText(data, paragraphs, error))
+        return true;
+    if (!error.empty())
+        ReportError(error.c_str());
+    return false;
 }
 
 void COutlineEditView::ItemChanged(CTreeNode* item) {

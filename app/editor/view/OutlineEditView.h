@@ -60,10 +60,9 @@ public:
     // The user's Filing Cabinet document (opened when needed), or null.
     using CabinetProvider = std::function<COutlineDoc*()>;
     void SetCabinetProvider(CabinetProvider provider) { m_cabinet = std::move(provider); }
-    // Formatted text on the clipboard as paragraphs with levels; false when
-    // there is none or it cannot be read.
-    using FormattedReader = std::function<bool(const QMimeData*, std::vector<TPasteParagraph>&)>;
-    void SetFormattedReader(FormattedReader reader) { m_formattedReader = std::move(reader); }
+    // Where Paste reads formatted text (RTF, HTML) instead of the system
+    // clipboard (tests); null: the system clipboard.
+    void SetFormattedSource(const QMimeData* source) { m_formattedSource = source; }
     // The date (false) or time (true) the user chose, Windows-1252; nothing
     // when cancelled.
     using DateTimeChooser = std::function<std::optional<std::string>(QWidget*, bool time)>;
@@ -77,6 +76,8 @@ public:
     // The caret's rectangle on the viewport (empty while not shown).
     QRect CaretRect() const;
     bool CaretVisibleNow() const { return m_caretOn; }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // IEditHost.
     bool CanEdit() override;
@@ -102,7 +103,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -142,7 +142,7 @@ private:
     COutlineEditor m_editor;
     CQtClipboard m_systemClipboard;
     CabinetProvider m_cabinet;
-    FormattedReader m_formattedReader;
+    const QMimeData* m_formattedSource = nullptr;
     DateTimeChooser m_dateTime;
     Forwarder m_forward;
 

@@ -49,6 +49,12 @@ QRect COutlineEditView::CaretRect() const {
 }
 
 void COutlineEditView::paintEvent(QPaintEvent* event) {
+    // The selection is painted by the renderer, in the highlight colours
+    // while the view has the focus.
+    const CCaretModel& model = CaretModel();
+    const TEditPos& start = model.SelectionStart();
+    const TEditPos& end = model.SelectionEnd();
+    Renderer().SetSelection({start.item, start.pos, end.item, end.pos, m_focused});
     COutlineTextView::paintEvent(event);
     if (!m_caretOn)
         return;
