@@ -1,7 +1,7 @@
 // The editing commands on a generated outline of 100,000 items, laid out
 // with Qt's metrics of DejaVu Sans 13 px (offscreen) for an 800-pixel view:
-// one typed character, Enter, Tab (indent), and undo of a typed character
-// and of an indent. Each includes the layout upkeep a view does: the
+// one typed character, Enter, Tab (indent), undo of a typed character and
+// of an indent, and a paste of 10,000 lines of plain text. Each includes the layout upkeep a view does: the
 // manager's notifications reach the layout, unannounced changes go through
 // the host to the layout index, and afterwards the caret's item is wrapped
 // and its status line computed.
@@ -77,6 +77,7 @@ struct OpenOutline {
         caret = std::make_unique<CCaretModel>(*layout);
         host = std::make_unique<CLayoutHost>(*layout);
         editor = std::make_unique<COutlineEditor>(outline, *caret, *host);
+        editor->SetClipboard(&clipboard);
         outline.SetNotify(&OpenOutline::Forward, this);
         outline.EnableNotify(true);
         COutlineWalker& walker = outline.GetWalker();
@@ -138,6 +139,7 @@ struct OpenOutline {
     std::unique_ptr<COutlineLayout> layout;
     std::unique_ptr<CCaretModel> caret;
     std::unique_ptr<CLayoutHost> host;
+    CMemoryClipboard clipboard;
     std::unique_ptr<COutlineEditor> editor;
     CTreeNode* start = nullptr;
 };
@@ -211,5 +213,25 @@ void BM_UndoIndent(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UndoIndent)->Unit(benchmark::kMicrosecond);
+
+// 10,000 lines pasted at the caret: one undo group, each new item put into
+// the index as the manager announces it.
+void BM_Paste10000Lines(benchmark::State& state) {
+    OpenOutline open;
+    std::string text;
+    for (int i = 0; i < 10000; ++i)
+        text += "pasted line " + std::to_string(i) + "\r\n";
+    open.clipboard.Empty();
+    open.clipboard.SetData(CKVClipboard::kText, TextBlock(text));
+    open.clipboard.Close();
+    for (auto _ : state) {
+        open.editor->OnCommand(kv_edit::kPaste);
+        open.Upkeep();
+        state.PauseTiming();
+        open.editor->OnCommand(kv_edit::kUndo);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Paste10000Lines)->Unit(benchmark::kMillisecond);
 
 } // namespace

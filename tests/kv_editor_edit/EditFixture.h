@@ -229,13 +229,13 @@ private:
 };
 
 // Items from "level:text" strings.
-inline std::vector<kvtool::PlainItem> Plain(const std::vector<std::string>& specs) {
+inline std::vector<kvtool::PlainItem> Plain(const std::vector<std::string>& lines) {
     std::vector<kvtool::PlainItem> items;
-    for (const std::string& spec : specs) {
+    for (const std::string& line : lines) {
         kvtool::PlainItem item;
-        const size_t colon = spec.find(':');
-        item.level = std::stoi(spec.substr(0, colon));
-        item.text = spec.substr(colon + 1);
+        const size_t colon = line.find(':');
+        item.level = std::stoi(line.substr(0, colon));
+        item.text = line.substr(colon + 1);
         items.push_back(item);
     }
     return items;

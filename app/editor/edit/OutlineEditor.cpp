@@ -72,6 +72,7 @@ void COutlineEditor::PlaceCaret(CTreeNode* item, TextPos pos) {
         return;
     m_caret.SetCaret(EditOf(item, pos));
     m_caret.CollapseToCaret();
+    m_caret.SetCaretHidden(false);
 }
 
 void COutlineEditor::EnsureCaretShown() {
@@ -129,7 +130,7 @@ void COutlineEditor::DeleteSelectedItems() {
         return;
     // The caret goes where the items were: the end of the item shown just
     // before them.
-    CTreeNode* before = m_outline.GetWalker().PrevVisible(items.front());
+    CTreeNode* before = m_outline.GetWalker().NearestVisibleBefore(items.front());
     m_outline.DeleteRange(items);
     PlaceCaretAfterRemoval(before);
 }
@@ -376,6 +377,7 @@ void COutlineEditor::DeleteWordBack() {
 
 bool COutlineEditor::OnCommand(int command) {
     const bool done = RunCommand(command);
+    m_menuItem = nullptr;
     EnsureCaretShown();
     return done;
 }

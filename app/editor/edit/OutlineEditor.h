@@ -47,9 +47,12 @@ public:
     void ResetState() { m_overwrite = false; }
 
     // Runs an editing command (kv_edit ids); false when the id is not one of
-    // this class or the command is disabled. Clipboard commands use the
+    // this class or the command is disabled. Commands that change the
+    // outline first ask IEditHost::CanEdit. Clipboard commands use the
     // clipboard set below; Paste with only formatted text offered asks the
-    // host for its paragraphs (IEditHost::ReadFormattedText).
+    // host for its paragraphs (IEditHost::ReadFormattedText). The Filing
+    // Cabinet ids are only enabled here: the view runs them with the
+    // cabinet's manager (CopyToOutline, CutToOutline).
     bool OnCommand(int command);
     bool IsEnabled(int command) const;
     // Insert (overwrite) is checked while overwrite mode is on.
@@ -59,7 +62,8 @@ public:
     void SetIsFilingCabinet(bool cabinet) { m_isCabinet = cabinet; }
 
     // The Edit menu texts: "&Undo %s\tCtrl+Z" with the group's name, or
-    // "&Undo\tCtrl+Z" when there is nothing to undo (Redo likewise).
+    // "&Undo\tCtrl+Z" when there is nothing to undo or the group has no
+    // name (Redo likewise).
     std::string UndoMenuText() const;
     std::string RedoMenuText() const;
 
@@ -77,8 +81,8 @@ public:
 
     // The item a context menu was opened on (null: the caret item); Copy
     // Item, Cut Item, Paste Item and the Filing Cabinet commands act on it.
-    // The view clears it when the menu has closed; a node that has left the
-    // tree is never used.
+    // One command uses it up; the view clears it when the menu closes
+    // without a command (a pointer kept longer may outlive its node).
     void SetMenuItem(CTreeNode* item) { m_menuItem = item; }
     CTreeNode* MenuItem() const { return m_menuItem; }
 

@@ -156,7 +156,7 @@ bool COutlineEditor::CutItem() {
                 return true;
         return false;
     }();
-    CTreeNode* before = m_outline.GetWalker().PrevVisible(item);
+    CTreeNode* before = m_outline.GetWalker().NearestVisibleBefore(item);
     CGroup group(*this, kOpCutNodes, false);
     m_outline.DeleteItem(item);
     if (caretGoes)
@@ -182,6 +182,7 @@ bool COutlineEditor::PasteItem() {
 
 bool COutlineEditor::CopyToOutline(COutlineMan& cabinet) {
     CTreeNode* item = TargetItem();
+    m_menuItem = nullptr;
     if (item == nullptr || m_isCabinet || &cabinet == &m_outline || cabinet.GetUndo() == nullptr)
         return false;
     COutlineMan::NodeList list;
@@ -211,6 +212,7 @@ bool COutlineEditor::CutToOutline(COutlineMan& cabinet) {
     CTreeNode* item = TargetItem();
     if (item == nullptr || !m_host.CanEdit() || !CopyToOutline(cabinet))
         return false;
-    m_menuItem = nullptr;
-    return DeleteItem(item);
+    const bool deleted = DeleteItem(item);
+    EnsureCaretShown();
+    return deleted;
 }

@@ -58,7 +58,7 @@ bool COutlineEditor::DeleteItem(CTreeNode* item) {
     if (item == nullptr)
         return false;
     const bool caretGoes = Inside(m_caret.Caret().item, item);
-    CTreeNode* before = m_outline.GetWalker().PrevVisible(item);
+    CTreeNode* before = m_outline.GetWalker().NearestVisibleBefore(item);
     CGroup group(*this, kOpDeleteNode, false);
     m_outline.DeleteItem(item);
     if (caretGoes)
