@@ -378,8 +378,9 @@ PlainItem Item(int level, std::string text, bool checked = false) {
     return item;
 }
 
-// Cutting whole items, with checked items hidden, whose range holds hidden
-// checked children: the shown items are those of the tree afterwards.
+// Cutting whole items, with checked items hidden, whose last item has a
+// hidden checked child: the child stays (moved up), the items the user saw
+// and did not cut stay shown, and the layout shows what the tree shows.
 // Disabled until deleting a range tells the layout about the parents it changes.
 TEST_F(EditViewFixture, DISABLED_CuttingItemsOverHiddenCheckedChildrenKeepsTheLayoutInStep) {
     Open({Item(0, "A"), Item(1, "B"), Item(2, "B1", true), Item(1, "C"), Item(2, "C1", true),
@@ -395,10 +396,17 @@ TEST_F(EditViewFixture, DISABLED_CuttingItemsOverHiddenCheckedChildrenKeepsTheLa
     if (qEnvironmentVariableIsSet("KV_RANDOM_TRACE"))
         DumpState();
     ExpectConsistent("after the cut");
+    // D's hidden child stays, moved up under A; the items the user saw and
+    // did not cut stay shown.
     std::vector<std::string> texts;
     for (const SItem& item : TreeItems(Man()))
         texts.push_back(item.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"A", "B", "B1"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"A", "B", "B1", "D1"}));
+    std::vector<std::string> shown;
+    const CLayoutIndex& index = m_view->Layout().Index();
+    for (CTreeNode* n = index.First(); n != nullptr; n = index.Next(n))
+        shown.push_back(n->GetItem().Text().GetText().c_str());
+    EXPECT_EQ(shown, (std::vector<std::string>{"A", "B"}));
 }
 
 class EditViewRandom : public EditViewFixture, public testing::WithParamInterface<unsigned> {};
