@@ -232,6 +232,40 @@ TEST(EditTyping, ReplacingItemsAsksFirst) {
     EXPECT_EQ(f.LayoutMismatch(), "");
 }
 
+// Children of deleted items that were not selected stay, under the item
+// before the selection; its other children show or hide with them.
+TEST(EditTyping, KeptChildrenKeepTheLayoutInStep) {
+    {
+        SCOPED_TRACE("kept under a collapsed item, which opens");
+        EditFixture f(Plain({"0:A", "1:A1", "0:B", "0:C", "1:C1"}));
+        f.At(0, TextPos{});
+        f.Editor().OnCommand(kv_edit::kCollapse);
+        f.Select(1, TextPos{}, 2, TextPos{}); // B and C, not C1
+        ASSERT_TRUE(f.Editor().OnCommand(kv_edit::kBackspace));
+        EXPECT_EQ(f.Texts(), S({"A", "C1", "A1"}));
+        EXPECT_EQ(f.Visible().size(), 3u);
+        EXPECT_EQ(f.LayoutMismatch(), "");
+        f.Editor().OnCommand(kv_edit::kUndo);
+        EXPECT_EQ(f.Texts(), S({"A", "A1", "B", "C", "C1"}));
+        EXPECT_EQ(f.LayoutMismatch(), "");
+    }
+    {
+        SCOPED_TRACE("kept while hidden as checked, under an item that closes");
+        std::vector<kvtool::PlainItem> items =
+            Plain({"0:A", "1:B", "2:B1", "1:C", "2:C1", "0:D", "1:D1"});
+        items[2].checked = items[4].checked = items[6].checked = true;
+        EditFixture f(items);
+        f.Outline().SetShowChecked(0);
+        f.Layout().Rebuild();
+        f.Select(2, TextPos{}, 3, TextPos{}); // C and D
+        ASSERT_TRUE(f.Caret().IsMultiItem());
+        ASSERT_TRUE(f.Editor().OnCommand(kv_edit::kCut));
+        EXPECT_EQ(f.LayoutMismatch(), "");
+        f.Editor().OnCommand(kv_edit::kUndo);
+        EXPECT_EQ(f.LayoutMismatch(), "");
+    }
+}
+
 TEST(EditTyping, DeletingEveryItemLeavesOneEmptyItemThatUndoTakesBack) {
     EditFixture f(Plain({"0:a", "0:b"}));
     const std::vector<kv_test::TItemState> before = f.Items();

@@ -5,6 +5,8 @@
 
 #include "kv_fileio/CodePage.h"
 
+#include <algorithm>
+
 namespace {
 // Letters (Windows-1252 ones included), digits and '_': the bytes a word is
 // made of.
@@ -131,7 +133,32 @@ void COutlineEditor::DeleteSelectedItems() {
     // The caret goes where the items were: the end of the item shown just
     // before them.
     CTreeNode* before = m_outline.GetWalker().NearestVisibleBefore(items.front());
+    const CUndoGroup* group = m_outline.GetUndo()->GetUndoGroup();
+    const int recorded = group != nullptr ? group->GetSize() : 0;
     m_outline.DeleteRange(items);
+    // Children of the deleted items that were not selected stay and move
+    // under an item before them (a move record each). That item is expanded
+    // to show them, or collapsed when they were hidden, which shows or hides
+    // its other children without a notification: the layout takes the
+    // subtrees they went into again.
+    std::vector<CTreeNode*> tops;
+    group = m_outline.GetUndo()->GetUndoGroup();
+    for (int i = recorded; group != nullptr && i < group->GetSize(); ++i) {
+        const auto* record = dynamic_cast<const CUndoOutline*>(group->GetAt(i));
+        if (record == nullptr || record->m_kind != kUndoMove || record->m_node == nullptr)
+            continue;
+        CTreeNode* top = record->m_node;
+        if (top->GetParentLink() == nullptr || m_outline.GetTree().GetParent(top) == nullptr)
+            continue; // at the top level: its own insertion told the layout
+        while (m_outline.GetTree().GetParent(top) != nullptr)
+            top = m_outline.GetTree().GetParent(top);
+        if (std::find(tops.begin(), tops.end(), top) == tops.end())
+            tops.push_back(top);
+    }
+    if (tops.size() == 1)
+        m_host.ItemChanged(tops.front());
+    else if (tops.size() > 1)
+        m_host.OutlineChanged();
     PlaceCaretAfterRemoval(before);
 }
 
