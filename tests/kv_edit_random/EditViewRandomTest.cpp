@@ -276,8 +276,12 @@ protected:
 
     void Click(std::mt19937& random) {
         QWidget* target = m_view->viewport();
-        const QPoint at(static_cast<int>(random() % static_cast<unsigned>(target->width())),
-                        static_cast<int>(random() % static_cast<unsigned>(target->height())));
+        // One draw after the other: the order in which arguments are
+        // evaluated differs between compilers, and a seed must give the same
+        // run everywhere.
+        const int x = static_cast<int>(random() % static_cast<unsigned>(target->width()));
+        const int y = static_cast<int>(random() % static_cast<unsigned>(target->height()));
+        const QPoint at(x, y);
         static const Qt::KeyboardModifiers kModifiers[] = {Qt::NoModifier, Qt::NoModifier,
                                                            Qt::ShiftModifier, Qt::ControlModifier};
         const Qt::KeyboardModifiers modifiers = kModifiers[random() % 4];
@@ -381,7 +385,8 @@ PlainItem Item(int level, std::string text, bool checked = false) {
 // Cutting whole items, with checked items hidden, whose last item has a
 // hidden checked child: the child stays (moved up), the items the user saw
 // and did not cut stay shown, and the layout shows what the tree shows.
-// Disabled until deleting a range tells the layout about the parents it changes.
+// Disabled until the manager stops collapsing the parent that a kept item
+// hidden only for being checked moves under (its shown children vanish).
 TEST_F(EditViewFixture, DISABLED_CuttingItemsOverHiddenCheckedChildrenKeepsTheLayoutInStep) {
     Open({Item(0, "A"), Item(1, "B"), Item(2, "B1", true), Item(1, "C"), Item(2, "C1", true),
           Item(0, "D"), Item(1, "D1", true)});
@@ -487,7 +492,9 @@ TEST_P(EditViewRandom, KeysAndClicksKeepViewTreeFileAndHistoryInStep) {
         << "after redoing " << undone << " steps, " << where;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EditViewRandom, testing::Values(1u, 2u, 3u, 20261213u));
+// 108, 166 and 291 once found the layout left behind by a deletion of
+// several items whose children stayed.
+INSTANTIATE_TEST_SUITE_P(Seeds, EditViewRandom, testing::Values(1u, 2u, 3u, 108u, 166u, 291u, 20261213u));
 
 } // namespace
 
