@@ -154,10 +154,14 @@ TEST(CaretNavigationTest, PlainCommandsCollapseASelectionFirst) {
         Pos caret;
     };
     const Case single[] = {
-        {"left", kLeft, {1, 0, 20}},   {"right", kRight, {1, 1, 4}},
-        {"word left", kWordLeft, {1, 0, 20}}, {"word right", kWordRight, {1, 1, 4}},
-        {"up", kUp, {0, 0, 10}},        {"down", kDown, {1, 2, 4}},
-        {"home", kHome, {1, 0, 0}},     {"end", kEnd, {1, 1, 28}},
+        {"left", kLeft, {1, 0, 20}},
+        {"right", kRight, {1, 1, 4}},
+        {"word left", kWordLeft, {1, 0, 20}},
+        {"word right", kWordRight, {1, 1, 4}},
+        {"up", kUp, {0, 0, 10}},
+        {"down", kDown, {1, 2, 4}},
+        {"home", kHome, {1, 0, 0}},
+        {"end", kEnd, {1, 1, 28}},
     };
     for (const Case& c : single) {
         SCOPED_TRACE(c.name);
@@ -253,12 +257,18 @@ TEST(CaretNavigationTest, ExtendingRevealsTheEdgeThatMoved) {
         ERevealWhat reveal;
     };
     const Case cases[] = {
-        {kLeftExtend, ERevealWhat::kSelectionStart},  {kUpExtend, ERevealWhat::kSelectionStart},
-        {kWordLeftExtend, ERevealWhat::kSelectionStart}, {kRightExtend, ERevealWhat::kSelectionEnd},
-        {kDownExtend, ERevealWhat::kSelectionEnd},    {kWordRightExtend, ERevealWhat::kSelectionEnd},
-        {kHomeExtend, ERevealWhat::kCaret},           {kEndExtend, ERevealWhat::kCaret},
-        {kPageDownExtend, ERevealWhat::kCaret},       {kTopExtend, ERevealWhat::kCaret},
-        {kLeft, ERevealWhat::kCaret},                 {kScrollLineDown, ERevealWhat::kNothing},
+        {kLeftExtend, ERevealWhat::kSelectionStart},
+        {kUpExtend, ERevealWhat::kSelectionStart},
+        {kWordLeftExtend, ERevealWhat::kSelectionStart},
+        {kRightExtend, ERevealWhat::kSelectionEnd},
+        {kDownExtend, ERevealWhat::kSelectionEnd},
+        {kWordRightExtend, ERevealWhat::kSelectionEnd},
+        {kHomeExtend, ERevealWhat::kCaret},
+        {kEndExtend, ERevealWhat::kCaret},
+        {kPageDownExtend, ERevealWhat::kCaret},
+        {kTopExtend, ERevealWhat::kCaret},
+        {kLeft, ERevealWhat::kCaret},
+        {kScrollLineDown, ERevealWhat::kNothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

@@ -16,23 +16,29 @@ using kv_test::CaretFixture;
 namespace {
 
 const int kCommands[] = {
-    kv_nav::kLeft,          kv_nav::kLeftExtend,      kv_nav::kRight,
-    kv_nav::kRightExtend,   kv_nav::kUp,              kv_nav::kUpExtend,
-    kv_nav::kDown,          kv_nav::kDownExtend,      kv_nav::kWordLeft,
-    kv_nav::kWordLeftExtend, kv_nav::kWordRight,      kv_nav::kWordRightExtend,
-    kv_nav::kHome,          kv_nav::kHomeExtend,      kv_nav::kEnd,
-    kv_nav::kEndExtend,     kv_nav::kTop,             kv_nav::kTopExtend,
-    kv_nav::kBottom,        kv_nav::kBottomExtend,    kv_nav::kPageUp,
-    kv_nav::kPageUpExtend,  kv_nav::kPageDown,        kv_nav::kPageDownExtend,
-    kv_nav::kScrollLineUp,  kv_nav::kScrollLineDown,  kv_nav::kSelectAll,
+    kv_nav::kLeft,         kv_nav::kLeftExtend,     kv_nav::kRight,     kv_nav::kRightExtend,
+    kv_nav::kUp,           kv_nav::kUpExtend,       kv_nav::kDown,      kv_nav::kDownExtend,
+    kv_nav::kWordLeft,     kv_nav::kWordLeftExtend, kv_nav::kWordRight, kv_nav::kWordRightExtend,
+    kv_nav::kHome,         kv_nav::kHomeExtend,     kv_nav::kEnd,       kv_nav::kEndExtend,
+    kv_nav::kTop,          kv_nav::kTopExtend,      kv_nav::kBottom,    kv_nav::kBottomExtend,
+    kv_nav::kPageUp,       kv_nav::kPageUpExtend,   kv_nav::kPageDown,  kv_nav::kPageDownExtend,
+    kv_nav::kScrollLineUp, kv_nav::kScrollLineDown, kv_nav::kSelectAll,
 };
 
 bool IsExtend(int command) {
     switch (command) {
-    case kv_nav::kLeftExtend: case kv_nav::kRightExtend: case kv_nav::kUpExtend:
-    case kv_nav::kDownExtend: case kv_nav::kWordLeftExtend: case kv_nav::kWordRightExtend:
-    case kv_nav::kHomeExtend: case kv_nav::kEndExtend: case kv_nav::kTopExtend:
-    case kv_nav::kBottomExtend: case kv_nav::kPageUpExtend: case kv_nav::kPageDownExtend:
+    case kv_nav::kLeftExtend:
+    case kv_nav::kRightExtend:
+    case kv_nav::kUpExtend:
+    case kv_nav::kDownExtend:
+    case kv_nav::kWordLeftExtend:
+    case kv_nav::kWordRightExtend:
+    case kv_nav::kHomeExtend:
+    case kv_nav::kEndExtend:
+    case kv_nav::kTopExtend:
+    case kv_nav::kBottomExtend:
+    case kv_nav::kPageUpExtend:
+    case kv_nav::kPageDownExtend:
         return true;
     default:
         return false;
@@ -140,8 +146,8 @@ void RunSeed(uint64_t seed, bool hideChecked) {
                                        {INT32_MAX, model.Caret().pos.displayLine}};
                 ASSERT_EQ(model.Caret(), model.Clamp(lineEnd)) << "Page Down ends at a line end";
             }
-            if (!IsExtend(command) && command != kv_nav::kSelectAll && command != kv_nav::kScrollLineUp &&
-                command != kv_nav::kScrollLineDown) {
+            if (!IsExtend(command) && command != kv_nav::kSelectAll &&
+                command != kv_nav::kScrollLineUp && command != kv_nav::kScrollLineDown) {
                 ASSERT_FALSE(model.HasSelection());
                 ASSERT_EQ(model.Anchor(), model.Caret());
             }

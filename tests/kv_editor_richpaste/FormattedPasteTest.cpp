@@ -35,6 +35,38 @@ TEST(FormattedPaste, RtfIndentsBecomeLevels) {
     }
 }
 
+// A document converter's RTF of a nested bullet list: bullets are text
+// there, indents from \li with hanging \fi, a \u fallback that is a hyphen.
+const char kConverterRtf[] =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}{\\f1 \\fmodern Courier;}}\n"
+    "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\n"
+    "\\widowctrl\\hyphauto\n\n"
+    "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Groceries\\par}\n"
+    "{\\pard \\ql \\f0 \\sa0 \\li360 \\fi-360 \\bullet \\tx360\\tab Fruit\\par}\n"
+    "{\\pard \\ql \\f0 \\sa0 \\li720 \\fi-360 \\endash \\tx360\\tab Apples\\par}\n"
+    "{\\pard \\ql \\f0 \\sa0 \\li720 \\fi-360 \\endash \\tx360\\tab Pears\\par}\n"
+    "{\\pard \\ql \\f0 \\sa0 \\li1080 \\fi-360 \\bullet \\tx360\\tab "
+    "Conference\\sa180\\sa180\\par}\n"
+    "{\\pard \\ql \\f0 \\sa0 \\li360 \\fi-360 \\bullet \\tx360\\tab Bread\\sa180\\par}\n"
+    "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Caf\\u233? \\u8364?5 \\u8212- done\\line second "
+    "line\\par}\n}\n";
+
+TEST(FormattedPaste, ConvertersNestedListKeepsItsShape) {
+    QMimeData mime;
+    mime.setData("text/rtf", QByteArray(kConverterRtf));
+    std::vector<TPasteParagraph> paragraphs;
+    std::string error;
+    ASSERT_TRUE(ReadFormattedText(&mime, paragraphs, error)) << error;
+    EXPECT_EQ(Items(paragraphs), (TItems{{0, "Groceries"},
+                                         {1, "\x95\tFruit"},
+                                         {2, "\x96\tApples"},
+                                         {2, "\x96\tPears"},
+                                         {3, "\x95\tConference"},
+                                         {1, "\x95\tBread"},
+                                         {0, "Caf\xE9 \x80"
+                                             "5 \x97 done\r\nsecond line"}}));
+}
+
 TEST(FormattedPaste, PicksRtfFirstAndHtmlWhenRtfFails) {
     struct Case {
         const char* what;
@@ -44,7 +76,11 @@ TEST(FormattedPaste, PicksRtfFirstAndHtmlWhenRtfFails) {
         TItems items;
     } cases[] = {
         {"rtf before html", "{\\rtf1 from rtf}", "<p>from html</p>", true, {{0, "from rtf"}}},
-        {"html alone", nullptr, "<ul><li>a<ul><li>b</li></ul></li></ul>", true, {{0, "a"}, {1, "b"}}},
+        {"html alone",
+         nullptr,
+         "<ul><li>a<ul><li>b</li></ul></li></ul>",
+         true,
+         {{0, "a"}, {1, "b"}}},
         {"unreadable rtf, html read", "not rtf", "<p>from html</p>", true, {{0, "from html"}}},
         {"unreadable rtf alone", "not rtf", nullptr, false, {}},
         {"unmappable in both", "{\\rtf1 \\u1071?}", "<p>\xD0\xAF</p>", false, {}},

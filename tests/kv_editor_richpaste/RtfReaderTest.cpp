@@ -91,14 +91,16 @@ TEST(RtfReader, TurnsEscapesAndUnicodeIntoWindows1252) {
     } cases[] = {
         {"{\\rtf1 caf\\'e9 \\'E9}", "caf\xE9 \xE9"},
         {"{\\rtf1 \\\\ \\{ \\}}", "\\ { }"},
-        {"{\\rtf1 a\\~b\\_c\\-d}", "a\xA0" "b-cd"},
+        {"{\\rtf1 a\\~b\\_c\\-d}", "a\xA0"
+                                   "b-cd"},
         {"{\\rtf1 a\\tab b}", "a\tb"},
         {"{\\rtf1 \\lquote x\\rquote \\ldblquote y\\rdblquote \\bullet\\endash\\emdash}",
          "\x91x\x92\x93y\x94\x95\x96\x97"},
         // Literal bytes above 0x7F are Windows-1252 text.
         {"{\\rtf1\\ansi\\ansicpg1252 \xE9t\xE9}", "\xE9t\xE9"},
         // \uN replaces its fallback of \ucN characters (default 1).
-        {"{\\rtf1 \\u8364?5}", "\x80" "5"},
+        {"{\\rtf1 \\u8364?5}", "\x80"
+                               "5"},
         {"{\\rtf1 \\u233\\'e9x}", "\xE9x"},
         {"{\\rtf1 \\uc2\\u8364??x}", "\x80x"},
         {"{\\rtf1 \\uc2\\u8364\\'80\\'80x}", "\x80x"},
@@ -107,6 +109,8 @@ TEST(RtfReader, TurnsEscapesAndUnicodeIntoWindows1252) {
         {"{\\rtf1 \\u8212\\emdash x}", "\x97x"},
         // \ucN belongs to its group.
         {"{\\rtf1 {\\uc3 \\u233 abc}\\u233 xy}", "\xE9\xE9y"},
+        // Zero-width and direction marks show nothing and are dropped.
+        {"{\\rtf1 a\\u8203?b\\u8206?c\\u-257?d}", "abcd"},
         // A fallback never reaches past a brace.
         {"{\\rtf1 {\\u233}xy}", "\xE9xy"},
         // Unknown control words and symbols are ignored.
@@ -121,23 +125,22 @@ TEST(RtfReader, TurnsEscapesAndUnicodeIntoWindows1252) {
 }
 
 TEST(RtfReader, SkipsTextThatIsNotShown) {
-    const TRead read = ReadRtf(
-        "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f1\\fcharset204 \\u1071?;}}"
-        "{\\stylesheet{\\s1 Heading 1;}}{\\info{\\title T}{\\author A}}"
-        "{\\*\\generator Writer\\par}{\\*\\unknownthing junk\\u1071?\\par}"
-        "{\\pict\\pngblip 89504e47\\bin4 \x01}\x02\x03}"
-        "{\\listtext\\'b7\\tab}Item"
-        "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt  link}}"
-        "{\\v hidden\\par}{\\header head\\par}{\\footnote note\\par}\\par}");
+    const TRead read = ReadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f1\\fcharset204 \\u1071?;}}"
+                               "{\\stylesheet{\\s1 Heading 1;}}{\\info{\\title T}{\\author A}}"
+                               "{\\*\\generator Writer\\par}{\\*\\unknownthing junk\\u1071?\\par}"
+                               "{\\pict\\pngblip 89504e47\\bin4 \x01}\x02\x03}"
+                               "{\\listtext\\'b7\\tab}Item"
+                               "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt  link}}"
+                               "{\\v hidden\\par}{\\header head\\par}{\\footnote note\\par}\\par}");
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(Texts(read), (Strings{"Item link"}));
 }
 
 TEST(RtfReader, RefusesWhatWindows1252CannotHold) {
     const char* cases[] = {
-        "{\\rtf1 a\\u1071?b}",           // Cyrillic
-        "{\\rtf1 \\u-10179?\\u-8704?}",  // a surrogate pair: beyond the first plane
-        "{\\rtf1 \\u-3?}",               // negative: U+FFFD
+        "{\\rtf1 a\\u1071?b}",               // Cyrillic
+        "{\\rtf1 \\u-10179?\\u-8704?}",      // a surrogate pair: beyond the first plane
+        "{\\rtf1 \\u-3?}",                   // negative: U+FFFD
         "{\\rtf1\\ansi\\ansicpg1251 \\'cf}", // a byte of another code page
         "{\\rtf1\\mac \xE9}",
     };
@@ -180,7 +183,11 @@ TEST(RtfReader, SurvivesBrokenInput) {
         // Text after the document's group is not read.
         {"{\\rtf1 in}out\\par more", true, {"in"}},
         {"{\\rtf1 a}}}}", true, {"a"}},
-        {std::string("{\\rtf1 a\0b\x01" "c}", 13), true, {"abc"}},
+        {std::string("{\\rtf1 a\0b\x01"
+                     "c}",
+                     13),
+         true,
+         {"abc"}},
     };
     for (const Case& c : cases) {
         const TRead read = ReadRtf(c.rtf);

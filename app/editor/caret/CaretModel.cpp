@@ -210,8 +210,9 @@ TEditPos CCaretModel::PointToPos(const TViewport& view, int32_t x, int32_t y) {
     const CLayoutIndex& index = m_layout.Index();
     if (index.ItemCount() == 0)
         return {};
-    const TLinePos top =
-        view.top.item != nullptr && index.Contains(view.top.item) ? view.top : m_layout.LineToPos(0);
+    const TLinePos top = view.top.item != nullptr && index.Contains(view.top.item)
+                             ? view.top
+                             : m_layout.LineToPos(0);
     const int32_t lineHeight = std::max(m_layout.Metrics().lineHeight, 1);
     // The rows shown: a partly shown row at the bottom counts.
     const int32_t height = view.height > 0 ? view.height : std::max(view.rows, 1) * lineHeight;

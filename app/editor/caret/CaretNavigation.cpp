@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace {
 
@@ -13,13 +14,9 @@ bool IsWordByte(char c) {
     const auto b = static_cast<unsigned char>(c);
     if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_')
         return true;
-    switch (b) {
-    case 0x83: case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F:
-    case 0xAA: case 0xB5: case 0xBA:
-        return true;
-    default:
-        return b >= 0xC0 && b != 0xD7 && b != 0xF7;
-    }
+    // f-hook, S/Z caron, OE, s/z caron, oe, Y diaeresis, ordinals, micro.
+    constexpr std::string_view kLetters = "\x83\x8A\x8C\x8E\x9A\x9C\x9E\x9F\xAA\xB5\xBA";
+    return kLetters.find(c) != std::string_view::npos || (b >= 0xC0 && b != 0xD7 && b != 0xF7);
 }
 
 bool IsSpaceByte(char c) {
@@ -106,8 +103,8 @@ bool CCaretModel::Navigate(int command, TViewport& view, ERevealWhat& reveal) {
             base = kv_nav::kDown;
     }
     if (!shift && HasSelection()) {
-        if (base == kv_nav::kLeft || base == kv_nav::kWordLeft ||
-            base == kv_nav::kRight || base == kv_nav::kWordRight) {
+        if (base == kv_nav::kLeft || base == kv_nav::kWordLeft || base == kv_nav::kRight ||
+            base == kv_nav::kWordRight) {
             // Collapsing is the whole move.
             const bool back = base == kv_nav::kLeft || base == kv_nav::kWordLeft;
             m_caret = back ? m_start : m_end;
@@ -226,8 +223,8 @@ bool CCaretModel::Move(int command, TViewport& view) {
         return true;
     case kv_nav::kPageDown: {
         // The caret keeps its row in the view, at the end of that line.
-        const int64_t row = std::clamp<int64_t>(LineOf(m_caret) - m_layout.PosToLine(view.top), 0,
-                                                rows - 1);
+        const int64_t row =
+            std::clamp<int64_t>(LineOf(m_caret) - m_layout.PosToLine(view.top), 0, rows - 1);
         if (scrollable)
             view.top = m_layout.Step(view.top, rows);
         const TLinePos line = m_layout.Step(view.top, row);

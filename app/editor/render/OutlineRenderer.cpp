@@ -62,7 +62,8 @@ COutlineRenderer::TRowSelection COutlineRenderer::SelectedPart(CTreeNode* item, 
         return part;
     if (sel.startItem != sel.endItem) {
         const CLayoutIndex& index = m_layout.Index();
-        part.whole = index.Compare(sel.startItem, item) <= 0 && index.Compare(item, sel.endItem) <= 0;
+        part.whole =
+            index.Compare(sel.startItem, item) <= 0 && index.Compare(item, sel.endItem) <= 0;
         return part;
     }
     if (item != sel.startItem || line < sel.start.displayLine || line > sel.end.displayLine)

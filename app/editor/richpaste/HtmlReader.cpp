@@ -1,7 +1,9 @@
 #include "HtmlReader.h"
 
+#include "InvisibleChars.h"
 #include "kv_fileio/CodePage.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -35,7 +37,7 @@ bool BlockText(const QString& text, std::string& out) {
         }
         if (unit == QChar::ObjectReplacementCharacter)
             continue; // an image or other object: not text
-        if (unit < 0x20 && unit != '\t')
+        if ((unit < 0x20 && unit != '\t') || IsInvisibleFormatChar(unit))
             continue;
         unsigned char byte = 0;
         if (QChar::isSurrogate(unit) || !kv_gen::UnicodeToCp1252(unit, byte))
@@ -50,6 +52,74 @@ bool BlockText(const QString& text, std::string& out) {
     return true;
 }
 
+// margin-left of one tag's inline style in pixels: QTextDocument reads px
+// and em only, word processors write pt, pc, in, cm or mm.
+QString TagWithPixelMargins(const QString& tag) {
+    static const QRegularExpression margin(
+        QStringLiteral(R"((margin-left\s*:\s*)(-?[0-9]*\.?[0-9]+)\s*(pt|pc|in|cm|mm)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator it = margin.globalMatch(tag); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString unit = match.captured(3).toLower();
+        const double perUnit = unit == u"pt"   ? 96.0 / 72.0
+                               : unit == u"pc" ? 16.0
+                               : unit == u"in" ? 96.0
+                               : unit == u"cm" ? 96.0 / 2.54
+                                               : 96.0 / 25.4;
+        const double pixels = match.captured(2).toDouble() * perUnit;
+        out += QStringView(tag).mid(done, match.capturedStart() - done);
+        out += match.captured(1) + QString::number(pixels, 'f', 2) + QStringLiteral("px");
+        done = match.capturedEnd();
+    }
+    out += QStringView(tag).mid(done);
+    return out;
+}
+
+// The HTML with every tag's left margin in pixels; text between tags stays
+// as it is, so that a user's words are never rewritten.
+QString WithPixelMargins(const QString& html) {
+    if (!html.contains(QStringLiteral("margin-left"), Qt::CaseInsensitive))
+        return html;
+    QString out;
+    out.reserve(html.size());
+    qsizetype i = 0;
+    while (i < html.size()) {
+        const qsizetype open = html.indexOf(u'<', i);
+        if (open < 0 || open + 1 >= html.size()) {
+            out += QStringView(html).mid(i);
+            break;
+        }
+        out += QStringView(html).mid(i, open - i);
+        if (!html.at(open + 1).isLetter()) {
+            out += u'<'; // a comment, a declaration or a closing tag
+            i = open + 1;
+            continue;
+        }
+        // To the tag's '>', quoted attribute values included.
+        qsizetype end = open + 1;
+        QChar quote;
+        for (; end < html.size(); ++end) {
+            const QChar c = html.at(end);
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'>') {
+                break;
+            }
+        }
+        const QString tag = html.mid(open, end - open);
+        out += tag.contains(QStringLiteral("margin-left"), Qt::CaseInsensitive)
+                   ? TagWithPixelMargins(tag)
+                   : tag;
+        i = end;
+    }
+    return out;
+}
+
 } // namespace
 
 bool CHtmlReader::Read(const QString& html, std::vector<TIndentedParagraph>& paragraphs) {
@@ -60,7 +130,7 @@ bool CHtmlReader::Read(const QString& html, std::vector<TIndentedParagraph>& par
         return false;
     }
     QTextDocument document;
-    document.setHtml(html);
+    document.setHtml(WithPixelMargins(html));
     const double step = document.indentWidth();
     std::string text;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {

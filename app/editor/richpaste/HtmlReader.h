@@ -14,8 +14,12 @@
 // A block's indent is its left margin plus its indent steps, plus, for a
 // list item, the indent of its list (each nesting one step deeper), all in
 // the document's pixels at 96 dpi and turned into twips at 15 twips per
-// pixel (1440 / 96). A line break inside a block (<br>) becomes "\r\n";
-// images and other objects are dropped. Blocks without text are left out.
+// pixel (1440 / 96). Inline left margins in pt, pc, in, cm or mm count at
+// 96 pixels per inch too (QTextDocument itself reads px and em only).
+//
+// A line break inside a block (<br>) becomes "\r\n"; images, other objects,
+// zero-width and direction marks are dropped. Blocks without text are left
+// out.
 //
 // Text that Windows-1252 cannot hold fails the read (nothing is stored as
 // '?'), as does HTML longer than kMaxHtmlChars.

@@ -1,5 +1,6 @@
 #include "RtfReader.h"
 
+#include "InvisibleChars.h"
 #include "kv_fileio/CodePage.h"
 
 #include <algorithm>
@@ -22,18 +23,17 @@ constexpr size_t kMaxWordLetters = 32;
 constexpr size_t kMaxParamDigits = 10;
 
 // Destinations whose text is not part of the shown document.
+// clang-format off
 constexpr std::string_view kSkippedDestinations[] = {
-    "aftncn",    "aftnsep",   "aftnsepc",   "annotation", "atnauthor",   "atndate",
-    "atnid",     "atnref",    "author",     "bkmkend",    "bkmkstart",   "colortbl",
-    "colorschememapping",     "comment",    "datastore",  "defchp",      "defpap",
-    "docvar",    "expandedcolortbl",        "filetbl",    "fldinst",     "fonttbl",
-    "footer",    "footerf",   "footerl",    "footerr",    "footnote",    "ftncn",
-    "ftnsep",    "ftnsepc",   "generator",  "header",     "headerf",     "headerl",
-    "headerr",   "info",      "latentstyles",             "listoverridetable",
-    "listtable", "listtext",  "mmathPr",    "nonshppict", "object",      "objdata",
-    "operator",  "pgdsctbl",  "pict",       "pn",         "pntext",      "revtbl",
-    "rsidtbl",   "rxe",       "shp",        "stylesheet", "tc",          "themedata",
-    "txe",       "xe"};
+    "aftncn", "aftnsep", "aftnsepc", "annotation", "atnauthor", "atndate", "atnid", "atnref",
+    "author", "bkmkend", "bkmkstart", "colortbl", "colorschememapping", "comment", "datastore",
+    "defchp", "defpap", "docvar", "expandedcolortbl", "filetbl", "fldinst", "fonttbl", "footer",
+    "footerf", "footerl", "footerr", "footnote", "ftncn", "ftnsep", "ftnsepc", "generator",
+    "header", "headerf", "headerl", "headerr", "info", "latentstyles", "listoverridetable",
+    "listtable", "listtext", "mmathPr", "nonshppict", "object", "objdata", "operator", "pgdsctbl",
+    "pict", "pn", "pntext", "revtbl", "rsidtbl", "rxe", "shp", "stylesheet", "tc", "themedata",
+    "txe", "xe"};
+// clang-format on
 
 bool IsSkippedDestination(std::string_view name) {
     return std::find(std::begin(kSkippedDestinations), std::end(kSkippedDestinations), name) !=
@@ -63,16 +63,10 @@ struct TNamedByte {
     std::string_view name;
     char byte;
 };
-constexpr TNamedByte kNamedBytes[] = {{"bullet", '\x95'},
-                                                     {"lquote", '\x91'},
-                                                     {"rquote", '\x92'},
-                                                     {"ldblquote", '\x93'},
-                                                     {"rdblquote", '\x94'},
-                                                     {"endash", '\x96'},
-                                                     {"emdash", '\x97'},
-                                                     {"emspace", ' '},
-                                                     {"enspace", ' '},
-                                                     {"qmspace", ' '}};
+constexpr TNamedByte kNamedBytes[] = {
+    {"bullet", '\x95'},    {"lquote", '\x91'}, {"rquote", '\x92'}, {"ldblquote", '\x93'},
+    {"rdblquote", '\x94'}, {"endash", '\x96'}, {"emdash", '\x97'}, {"emspace", ' '},
+    {"enspace", ' '},      {"qmspace", ' '}};
 
 // The paragraph's text without line breaks at its start or end.
 std::string_view TrimLineBreaks(std::string_view text) {
@@ -326,7 +320,7 @@ CRtfReader::EStep CRtfReader::Unicode(int32_t codeUnit) {
         return EStep::kGo; // not a UTF-16 code unit: malformed, nothing to show
     if (codeUnit == '\t')
         return Append("\t");
-    if (codeUnit < 0x20)
+    if (codeUnit < 0x20 || IsInvisibleFormatChar(static_cast<char32_t>(codeUnit)))
         return EStep::kGo;
     // Surrogates (characters beyond the first plane) never fit Windows-1252.
     unsigned char byte = 0;

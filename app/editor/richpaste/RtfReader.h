@@ -16,7 +16,8 @@
 // restores what it changed. \line is a line break inside the paragraph
 // ("\r\n", as Shift+Enter makes inside an item). Text comes from plain
 // bytes, \'hh escapes and \uN (whose fallback of \ucN characters, default 1,
-// is skipped); \tab and \cell are tabs. Font, colour and style tables,
+// is skipped); \tab and \cell are tabs; zero-width and direction marks are
+// dropped (IsInvisibleFormatChar). Font, colour and style tables,
 // document information, pictures, objects, field instructions, list number
 // texts, hidden text and every {\* ...} destination are skipped. Paragraphs
 // without text are left out; line breaks at a paragraph's start or end are
