@@ -385,9 +385,7 @@ PlainItem Item(int level, std::string text, bool checked = false) {
 // Cutting whole items, with checked items hidden, whose last item has a
 // hidden checked child: the child stays (moved up), the items the user saw
 // and did not cut stay shown, and the layout shows what the tree shows.
-// Disabled until the manager stops collapsing the parent that a kept item
-// hidden only for being checked moves under (its shown children vanish).
-TEST_F(EditViewFixture, DISABLED_CuttingItemsOverHiddenCheckedChildrenKeepsTheLayoutInStep) {
+TEST_F(EditViewFixture, CuttingItemsOverHiddenCheckedChildrenKeepsTheLayoutInStep) {
     Open({Item(0, "A"), Item(1, "B"), Item(2, "B1", true), Item(1, "C"), Item(2, "C1", true),
           Item(0, "D"), Item(1, "D1", true)});
     m_recorder.AnswerMessage(kv_ui::EAnswer::Yes);
@@ -482,6 +480,8 @@ TEST_P(EditViewRandom, KeysAndClicksKeepViewTreeFileAndHistoryInStep) {
         SendKey({Qt::Key_Z, Qt::ControlModifier, "\x1a"});
         ++undone;
     }
+    // The storm edited (a view that ignored its keys would pass the rest).
+    EXPECT_GT(undone, 50) << where;
     ExpectConsistent("after undoing everything, " + where);
     EXPECT_EQ(WithoutEmptyTopLeaves(TreeItems(Man())), WithoutEmptyTopLeaves(start))
         << "after undoing " << undone << " steps, " << where;
