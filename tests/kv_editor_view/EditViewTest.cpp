@@ -178,6 +178,38 @@ TEST_F(EditView, MouseDragSelectsAndDoubleAndCtrlClicksSelectWords) {
     Click(TextPoint(first, 3));
     EXPECT_FALSE(caret.HasSelection());
     EXPECT_EQ(caret.Caret().pos.col, 3);
+    // The press on the selection's last byte keeps it until the release (a
+    // drag may start from it); the release drops it at the click.
+    Click(TextPoint(first, 1));
+    Click(TextPoint(first, 4), Qt::ShiftModifier);
+    Mouse(QEvent::MouseButtonPress, TextPoint(first, 4), Qt::LeftButton);
+    EXPECT_EQ(caret.SelectedText(), "bc_");
+    EXPECT_FALSE(caret.Selecting());
+    Mouse(QEvent::MouseButtonRelease, TextPoint(first, 4), Qt::LeftButton);
+    EXPECT_FALSE(caret.HasSelection());
+    EXPECT_EQ(caret.Caret().pos.col, 4);
+}
+
+TEST_F(EditView, LosingTheFocusEndsAMouseSelectionWhereItStands) {
+    std::vector<PlainItem> items;
+    for (int i = 0; i < 60; ++i)
+        items.push_back(Item(0, "item " + std::to_string(i)));
+    COutlineEditView& view = Open(items, 300, 120);
+    view.setFocus();
+    const CCaretModel& caret = view.CaretModel();
+    Mouse(QEvent::MouseButtonPress, TextPoint(ItemAt(0), 1), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, TextPoint(ItemAt(0), 3), Qt::NoButton);
+    ASSERT_TRUE(caret.Selecting());
+    Mouse(QEvent::MouseMove, QPoint(40, view.viewport()->height() + 30), Qt::NoButton);
+    view.clearFocus();
+    EXPECT_FALSE(caret.Selecting());
+    const int64_t top = view.TopLine();
+    const TEditPos end = caret.SelectionEnd();
+    QTest::qWait(700); // the auto-scroll timer must have stopped
+    EXPECT_EQ(view.TopLine(), top);
+    EXPECT_EQ(caret.SelectionEnd(), end);
+    EXPECT_TRUE(caret.IsMultiItem()); // the move below reached later items
+    EXPECT_EQ(caret.SelectionStart().item, ItemAt(0));
 }
 
 TEST_F(EditView, HoldingTheMouseBelowTheViewScrollsAndExtendsTheSelection) {

@@ -128,8 +128,6 @@ private:
     TViewport Viewport() const;
     void LeftPress(QMouseEvent* event);
     void RightPress(QMouseEvent* event);
-    void StartSelecting(const TEditPos& hit, bool shift, bool ctrl);
-    void EndSelecting();
     void AutoScrollTick();
     void ShowContextMenu(QMenu* menu, const QPoint& global, CTreeNode* item);
     QMenu* ItemMenu();
@@ -146,11 +144,7 @@ private:
     bool m_caretOn = false;
     bool m_focused = false;
 
-    // Mouse state.
-    bool m_selecting = false;
-    bool m_wordMode = false;
-    bool m_clickInSelection = false;
-    TEditPos m_clickPos;
+    // Mouse state (the selection's own state is the caret model's).
     bool m_dragPending = false;
     QPoint m_pressPoint;
     CTreeNode* m_pressItem = nullptr;

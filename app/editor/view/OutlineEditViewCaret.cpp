@@ -127,10 +127,9 @@ void COutlineEditView::focusOutEvent(QFocusEvent* event) {
     qApp->removeEventFilter(this);
     m_blink.stop();
     m_caretOn = false;
-    if (m_selecting) {
+    if (CaretModel().Selecting()) {
         // A mouse selection ends where it is.
-        m_selecting = false;
-        m_wordMode = false;
+        CaretModel().EndMouse();
         m_autoScroll.stop();
         releaseMouse();
     }

@@ -1,5 +1,7 @@
 // The edit view's mouse: checkboxes, bullets, selection with the mouse and
-// its auto-scroll, double clicks and the context menus.
+// its auto-scroll, double clicks and the context menus. The selection rules
+// live in CCaretModel; here are only hit codes, the timer, the drag
+// threshold, scrolling and repaints.
 #include "OutlineEditView.h"
 
 #include "EditCommandIds.h"
@@ -14,12 +16,6 @@ namespace {
 
 // A press on a bullet turns into a drag only past this many pixels.
 constexpr int kDragThreshold = 5;
-
-// Display order inside one item: by display line, then column.
-bool Before(const TEditPos& a, const TEditPos& b) {
-    return a.pos.displayLine != b.pos.displayLine ? a.pos.displayLine < b.pos.displayLine
-                                                  : a.pos.col < b.pos.col;
-}
 
 } // namespace
 
@@ -84,47 +80,21 @@ void COutlineEditView::LeftPress(QMouseEvent* event) {
             m_pressItem = nullptr;
             break;
         }
-        StartSelecting({hit.item, DisplayPos{hit.col, hit.displayLine}}, shift, ctrl);
+        if (caret.MouseDown({hit.item, DisplayPos{hit.col, hit.displayLine}}, hit.inText, shift,
+                            ctrl) == CCaretModel::EMouseDown::kSelecting)
+            m_autoScroll.start();
         break;
-    default: {
-        // Elsewhere: the nearest position, no selection.
-        caret.SetCaret(HitPos(point));
-        caret.CollapseToCaret();
-        caret.SetCaretHidden(false);
+    default:
+        caret.ClickElsewhere(HitPos(point));
         break;
-    }
     }
     CaretChanged();
-}
-
-void COutlineEditView::StartSelecting(const TEditPos& hit, bool shift, bool ctrl) {
-    CCaretModel& caret = CaretModel();
-    if (caret.HasSelection() && !caret.IsMultiItem() &&
-        hit.item == caret.SelectionStart().item && !Before(hit, caret.SelectionStart()) &&
-        Before(hit, caret.SelectionEnd())) {
-        // A click in the selected text: the release decides (a drag comes
-        // first when it moves).
-        m_clickInSelection = true;
-        m_clickPos = hit;
-        return;
-    }
-    caret.SetCaret(hit);
-    if (!shift)
-        caret.SetAnchor(hit);
-    if (ctrl) {
-        caret.SelectRange(caret.WordStart(hit), caret.WordEnd(hit));
-        m_wordMode = true;
-    } else {
-        caret.SelectFromAnchor();
-    }
-    m_selecting = true;
-    m_autoScroll.start();
 }
 
 void COutlineEditView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     m_lastMouse = point;
-    m_clickInSelection = false;
+    CCaretModel& caret = CaretModel();
     if (m_dragPending) {
         if (std::abs(point.x() - m_pressPoint.x()) > kDragThreshold ||
             std::abs(point.y() - m_pressPoint.y()) > kDragThreshold) {
@@ -134,12 +104,10 @@ void COutlineEditView::mouseMoveEvent(QMouseEvent* event) {
         }
         return;
     }
-    if (!m_selecting)
+    // Without a running selection the move only forgets a click in the
+    // selection; the position is then not needed.
+    if (!caret.MouseMove(caret.Selecting() ? HitPos(point) : caret.Caret()))
         return;
-    m_wordMode = false;
-    CCaretModel& caret = CaretModel();
-    caret.SetCaret(HitPos(point));
-    caret.SelectRange(caret.Anchor(), caret.Caret());
     RevealCaret();
     CaretChanged();
 }
@@ -163,30 +131,14 @@ void COutlineEditView::mouseReleaseEvent(QMouseEvent* event) {
         // goes to the click.
         caret.SetCaret(HitPos(point));
         caret.CollapseToCaret();
-    } else if (m_selecting) {
-        EndSelecting();
-    } else if (m_clickInSelection) {
-        m_clickInSelection = false;
-        caret.SetCaret(m_clickPos);
-        caret.CollapseToCaret();
     }
-    caret.SetCaretHidden(caret.HasSelection());
+    caret.MouseUp();
+    m_autoScroll.stop();
     CaretChanged();
 }
 
-void COutlineEditView::EndSelecting() {
-    CCaretModel& caret = CaretModel();
-    if (m_wordMode)
-        caret.SelectRange(caret.WordStart(caret.Caret()), caret.WordEnd(caret.Caret()));
-    else
-        caret.SelectRange(caret.Anchor(), caret.Caret());
-    m_autoScroll.stop();
-    m_selecting = false;
-    m_wordMode = false;
-}
-
 void COutlineEditView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || m_selecting || !IsInitialized())
+    if (event->button() != Qt::LeftButton || !IsInitialized() || CaretModel().Selecting())
         return;
     const QPoint point = event->position().toPoint();
     const THitResult hit =
@@ -196,36 +148,22 @@ void COutlineEditView::mouseDoubleClickEvent(QMouseEvent* event) {
         mousePressEvent(event);
         return;
     }
-    CCaretModel& caret = CaretModel();
-    const TEditPos pos{hit.item, DisplayPos{hit.col, hit.displayLine}};
-    caret.SetCaret(pos);
-    caret.SetAnchor(pos);
-    caret.SelectRange(caret.WordStart(pos), caret.WordEnd(pos));
-    m_wordMode = true;
-    caret.SetCaretHidden(true);
+    CaretModel().DoubleClick({hit.item, DisplayPos{hit.col, hit.displayLine}});
     CaretChanged();
 }
 
 void COutlineEditView::AutoScrollTick() {
-    if (!m_selecting) {
+    CCaretModel& caret = CaretModel();
+    if (!caret.Selecting()) {
         m_autoScroll.stop();
         return;
     }
-    const int height = viewport()->height();
-    const int32_t x = m_lastMouse.x() + horizontalScrollBar()->value();
-    int32_t y = 0;
-    if (m_lastMouse.y() < 0) {
-        ScrollByLines(-1);
-        y = 0;
-    } else if (m_lastMouse.y() >= height) {
-        ScrollByLines(1);
-        y = height - 1;
-    } else {
+    TViewport view = Viewport();
+    const TLinePos before = Top();
+    if (!caret.AutoScroll(view, m_lastMouse.x() + horizontalScrollBar()->value(), m_lastMouse.y()))
         return;
-    }
-    CCaretModel& caret = CaretModel();
-    caret.SetCaret(caret.PointToPos(Viewport(), x, y));
-    caret.SelectRange(caret.Anchor(), caret.Caret());
+    if (!(view.top == before))
+        ScrollToLine(Layout().PosToLine(view.top));
     CaretChanged();
 }
 
