@@ -31,8 +31,7 @@ void COutlineItem::Reset(const COutlineItem& prototype) {
     m_level = 0;
     m_checked = false;
     m_expanded = false;
-    m_drawingWidth = 0;
-    m_drawingHeight = 0;
+    m_hasDrawing = false;
     m_text.reset();
     m_note.reset();
     m_textInRecord = m_noteInRecord = false;
@@ -48,7 +47,9 @@ void COutlineItem::LoadFromRecord() {
     m_level = IsValidLevel(indent) ? indent : 0;
     m_checked = m_record->GetChecked();
     m_expanded = m_record->GetExpanded();
-    m_record->GetDrawingSize(m_drawingWidth, m_drawingHeight);
+    int32_t width = 0, height = 0;
+    m_record->GetDrawingSize(width, height);
+    m_hasDrawing = width > 0;
     std::string_view stored;
     const bool textStays = m_record->GetPlainText(kv_gen::COutlineRecord::kTextString, stored) &&
                            ReadsBackUnchanged(stored);
@@ -204,8 +205,14 @@ void COutlineItem::ApplyStoreMarks(kv_gen::COutlineRecord& record, uint8_t marks
         kv_gen::CheckTag(tags.setStringTagChanged(kv_gen::COutlineRecord::kNoteString, true));
 }
 
+void COutlineItem::GetDrawingSize(int32_t& width, int32_t& height) const {
+    width = height = 0;
+    if (m_hasDrawing && m_record != nullptr)
+        m_record->GetDrawingSize(width, height);
+}
+
 kv_gen::CMemBlock COutlineItem::GetDrawing() const {
-    if (m_drawingWidth <= 0 || m_record == nullptr)
+    if (!m_hasDrawing || m_record == nullptr)
         return {};
     return m_record->GetDrawing();
 }
@@ -214,12 +221,13 @@ void COutlineItem::SetDrawing(kv_gen::CMemBlock& bits) {
     if (m_record == nullptr)
         return;
     m_record->SetDrawing(bits);
-    m_record->GetDrawingSize(m_drawingWidth, m_drawingHeight);
+    int32_t width = 0, height = 0;
+    m_record->GetDrawingSize(width, height);
+    m_hasDrawing = width > 0;
 }
 
 void COutlineItem::DeleteDrawing() {
     if (m_record != nullptr)
         m_record->DeleteBitmap();
-    m_drawingWidth = 0;
-    m_drawingHeight = 0;
+    m_hasDrawing = false;
 }
