@@ -97,7 +97,7 @@ public:
     // Read through COutlineMan::GetOrdinal: it may be out of date here.
     int32_t m_ordinal = 0;
     // The one-byte fields together, with the private bits after them, so
-    // that an item (one per node) stays within 40 bytes.
+    // that an item (one per node) stays within 32 bytes.
     uint8_t m_level = 0;
     bool m_checked = false;
     bool m_expanded = false;
@@ -115,9 +115,18 @@ private:
     bool m_textStored : 1 = false;
     bool m_noteStored : 1 = false;
     bool m_hasDrawing : 1 = false;
-    // Null until the text is first asked for (then an empty text when the
-    // record does not hold it).
-    mutable std::unique_ptr<CTextCtrl> m_text;
-    // Null for an empty note.
-    mutable std::unique_ptr<kv_gen::_String> m_note;
+    // The text and note the item holds itself, behind one pointer: an
+    // item whose text and note live in the record (most items of an open
+    // outline) pays 8 bytes for both.
+    struct TOwnText {
+        CTextCtrl text;
+        kv_gen::_String note; // empty: no note
+    };
+    // Makes m_own, with an empty text (one empty paragraph), when missing.
+    TOwnText& Own() const;
+
+    // Null until the text or note is first asked for or read at load. Its
+    // text counts only while m_textInRecord is false, its note only while
+    // m_noteInRecord is false.
+    mutable std::unique_ptr<TOwnText> m_own;
 };
