@@ -28,6 +28,10 @@ void CDialogRecorder::Clear() {
     m_preferences.clear();
     m_lineNumbersRequests.clear();
     m_lineNumbers.clear();
+    m_dateRequests = 0;
+    m_timeRequests = 0;
+    m_dates.clear();
+    m_times.clear();
     m_unscripted = 0;
 }
 
@@ -89,6 +93,30 @@ bool CDialogRecorder::EditLineNumbers(SLineNumbers& numbers) {
         return false;
     numbers = *answer;
     return true;
+}
+
+namespace {
+
+std::optional<std::string> Next(std::deque<std::optional<std::string>>& answers, int& unscripted) {
+    if (answers.empty()) {
+        ++unscripted;
+        return std::nullopt;
+    }
+    std::optional<std::string> answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
+}  // namespace
+
+std::optional<std::string> CDialogRecorder::ChooseDate() {
+    ++m_dateRequests;
+    return Next(m_dates, m_unscripted);
+}
+
+std::optional<std::string> CDialogRecorder::ChooseTime() {
+    ++m_timeRequests;
+    return Next(m_times, m_unscripted);
 }
 
 }  // namespace kv_ui

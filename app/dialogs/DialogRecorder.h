@@ -43,6 +43,9 @@ public:
     void AnswerLineNumbers(std::optional<SLineNumbers> numbers) {
         m_lineNumbers.push_back(numbers);
     }
+    // The entry chosen in the Date or Time dialog; nothing: cancelled.
+    void AnswerDate(std::optional<std::string> entry) { m_dates.push_back(std::move(entry)); }
+    void AnswerTime(std::optional<std::string> entry) { m_times.push_back(std::move(entry)); }
 
     const std::vector<SMessage>& Messages() const { return m_messages; }
     const std::vector<SFileRequest>& FileRequests() const { return m_fileRequests; }
@@ -50,12 +53,15 @@ public:
     // How often the Preferences dialog was opened, and whether in palm mode.
     const std::vector<bool>& PreferencesRequests() const { return m_preferencesRequests; }
     const std::vector<SLineNumbers>& LineNumbersRequests() const { return m_lineNumbersRequests; }
+    // How often the Date and the Time dialog were opened.
+    int DateRequests() const { return m_dateRequests; }
+    int TimeRequests() const { return m_timeRequests; }
     std::vector<std::string> Texts() const;
     int Unscripted() const { return m_unscripted; }
     // True when every scripted answer was used.
     bool AllAnswered() const {
         return m_answers.empty() && m_files.empty() && m_choices.empty() && m_preferences.empty() &&
-               m_lineNumbers.empty();
+               m_lineNumbers.empty() && m_dates.empty() && m_times.empty();
     }
     void Clear();
 
@@ -64,6 +70,8 @@ public:
     int Choose(const SChoiceRequest& request) override;
     bool EditPreferences(CPreferences& record, bool palmMode) override;
     bool EditLineNumbers(SLineNumbers& numbers) override;
+    std::optional<std::string> ChooseDate() override;
+    std::optional<std::string> ChooseTime() override;
 
 private:
     IMessageSink* m_oldSink;
@@ -78,6 +86,10 @@ private:
     std::deque<std::function<bool(CPreferences&)>> m_preferences;
     std::vector<SLineNumbers> m_lineNumbersRequests;
     std::deque<std::optional<SLineNumbers>> m_lineNumbers;
+    int m_dateRequests = 0;
+    int m_timeRequests = 0;
+    std::deque<std::optional<std::string>> m_dates;
+    std::deque<std::optional<std::string>> m_times;
     int m_unscripted = 0;
 };
 

@@ -34,6 +34,14 @@ public:
         CQuietScope quiet;
         return Current().EditLineNumbers(numbers);
     }
+    std::optional<std::string> ChooseDate() override {
+        CQuietScope quiet;
+        return Current().ChooseDate();
+    }
+    std::optional<std::string> ChooseTime() override {
+        CQuietScope quiet;
+        return Current().ChooseTime();
+    }
     static IDialogFactory& Current() { return g_factory ? *g_factory : g_cancelling; }
 };
 

@@ -60,6 +60,11 @@ public:
         (void)numbers;
         return false;
     }
+    // "Date" (Insert date) and "Time" (Insert time): the entry chosen, in
+    // Windows-1252, or nothing when cancelled. A factory that has no such
+    // dialog cancels.
+    virtual std::optional<std::string> ChooseDate() { return std::nullopt; }
+    virtual std::optional<std::string> ChooseTime() { return std::nullopt; }
 };
 
 // The installed factory. Without one, every dialog is cancelled (the file

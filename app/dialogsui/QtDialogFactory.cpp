@@ -1,8 +1,11 @@
 #include "QtDialogFactory.h"
 
+#include "DateDlg.h"
 #include "LineNrsDlg.h"
 #include "PreferencesDlg.h"
+#include "TimeDlg.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -66,6 +69,20 @@ bool CQtDialogFactory::EditLineNumbers(SLineNumbers& numbers) {
     numbers.schemes = dialog.GetSchemes();
     numbers.divider = dialog.GetDivider();
     return true;
+}
+
+std::optional<std::string> CQtDialogFactory::ChooseDate() {
+    CDateDlg dialog(QDate::currentDate(), QLocale(), m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetChosen();
+}
+
+std::optional<std::string> CQtDialogFactory::ChooseTime() {
+    CTimeDlg dialog(QTime::currentTime(), QLocale(), m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetChosen();
 }
 
 }  // namespace kv_ui

@@ -18,6 +18,9 @@ public:
     bool EditPreferences(CPreferences& record, bool palmMode) override;
     // The "Line numbers" dialog (CLineNrsDlg).
     bool EditLineNumbers(SLineNumbers& numbers) override;
+    // "Date" and "Time" (CDateDlg, CTimeDlg) in the user's locale, now.
+    std::optional<std::string> ChooseDate() override;
+    std::optional<std::string> ChooseTime() override;
 
 private:
     QWidget* m_parent;

@@ -308,9 +308,12 @@ void COutlineMan::PutBackKept(std::vector<TKept>& kept, CTreeNode* anchor) {
         SettleLevel(k.node);
         k.record->m_newParent = parent;
         k.record->m_newPrev = prev;
+        // A hidden kept item stays hidden. Collapsing its new parent is
+        // needed only when it would show there: one hidden for its check
+        // mark stays hidden under an open parent, whose other items stay.
         if (k.visible)
             ExpandAncestors(k.node);
-        else if (parent != nullptr)
+        else if (parent != nullptr && m_walker.IsVisible(k.node))
             parent->GetItem().m_expanded = false;
         NotifyNode(kNotifyInserted, k.node);
         from = k.node;

@@ -49,8 +49,10 @@ public:
     // The last visible item before n in display order, for an n that may
     // have become invisible.
     CTreeNode* NearestVisibleBefore(CTreeNode* n) const;
-    // The first visible item after n and its subtree, for an n that may have
-    // become invisible.
+    // The first visible item after n in display order, for an n that may
+    // have become invisible. For a visible n that is NextVisible(n), which
+    // may be its own first child: a caller moving off a subtree that is
+    // going away climbs past it first.
     CTreeNode* NearestVisibleAfter(CTreeNode* n) const;
 
     // a comes before b in display order. Items under different top-level

@@ -287,6 +287,27 @@ TEST_F(OutlineDropTest, DeletingARangeKeepsTheItemsBelowIt) {
     EXPECT_EQ(TreeState(m_man), after);
 }
 
+TEST_F(OutlineDropTest, AKeptItemHiddenForBeingCheckedLeavesItsNewParentOpen) {
+    // x, a (a1), b (c checked); checked items hidden.
+    OpenTree({{0, "x", 1}, {0, "a", 2}, {1, "a1", 3}, {0, "b", 4}, {1, "c", 5, true}});
+    for (CTreeNode* n = Node(0); n != nullptr; n = m_man.GetWalker().NextPreorder(n))
+        n->GetItem().m_expanded = 1;
+    m_man.SetShowChecked(0);
+    ASSERT_TRUE(m_man.GetWalker().IsVisible(Item("a1")));
+    ASSERT_FALSE(m_man.GetWalker().IsVisible(Item("c")));
+    const COutlineMan::NodeList range = Range("b", "b");
+    Op(kOpDragDrop, [&] {
+        m_man.DeleteRange(range);
+        return true;
+    });
+    // c goes under a after a1 and stays hidden by its check mark alone: a
+    // stays open, so a1 is still shown.
+    EXPECT_EQ(Shape(), "0x 0a 1a1 1c");
+    EXPECT_TRUE(m_man.GetWalker().IsVisible(Item("a1")));
+    EXPECT_FALSE(m_man.GetWalker().IsVisible(Item("c")));
+    ExpectSound();
+}
+
 // A drop source that answers as the test says, and can drop in the view.
 class FakeDropSrc : public COutlineDropSrc {
 public:

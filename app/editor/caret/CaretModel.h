@@ -13,6 +13,9 @@
 struct TViewport {
     TLinePos top;
     int rows = 1;
+    // The view's height in pixels, when it shows a partly visible line below
+    // the whole rows; 0 means rows x the line height.
+    int32_t height = 0;
 };
 
 // After a command: what the view must bring into sight, if anything.
@@ -99,14 +102,76 @@ public:
     // the selection collapses at the caret.
     void OnItemRemoving(CTreeNode* item);
 
+    // Where a position on an item about to leave the view goes: the end of
+    // the nearest shown item before it, else the start of the first shown
+    // item after its subtree; {} when no other item is shown.
+    TEditPos OffSubtree(CTreeNode* item) const;
+
+    // Mouse selection. The view keeps the mouse capture, the auto-scroll
+    // timer (300 ms while Selecting()) and the cursor; these keep the rules.
+    enum class EMouseDown { kSelecting, kInSelection };
+    // The left button on text (hit test code 2) at `hit`. A click inside the
+    // selected text of a single-item selection is only remembered
+    // (kInSelection: a drag may start from it); otherwise the caret goes
+    // there, the anchor too without Shift, and with Ctrl the word around it
+    // is selected (word mode). The caret is hidden.
+    EMouseDown MouseDown(const TEditPos& hit, bool inText, bool shift, bool ctrl);
+    // A click that hit no text (and that the view did not use otherwise):
+    // caret and anchor at `pos` (PointToPos), no selection.
+    void ClickElsewhere(const TEditPos& pos);
+    // The mouse moved to `pos` (the hit position or PointToPos) with the
+    // button held: word mode ends and the selection runs anchor .. caret.
+    // A remembered click in the selection is forgotten. False when no mouse
+    // selection is running.
+    bool MouseMove(const TEditPos& pos);
+    // The button went up. Word mode selects the word around the caret; a
+    // remembered click in the selection puts caret and anchor at the click
+    // and empties the selection. The caret shows when nothing is selected.
+    void MouseUp();
+    // A double click on text (not while selecting): the word around `hit`,
+    // word mode on, caret hidden.
+    void DoubleClick(const TEditPos& hit);
+    // The auto-scroll tick with the mouse at (x, y) relative to the view:
+    // above it, one line up and the selection extended to the top line at
+    // x; below `view`'s height, one line down and extended to the last line
+    // shown at x. False (nothing done) while the mouse is inside the view or
+    // no mouse selection is running.
+    bool AutoScroll(TViewport& view, int32_t x, int32_t y);
+    // Focus lost or the capture broken: the mouse selection ends as it stands.
+    void EndMouse();
+    bool Selecting() const { return m_selecting; }
+    bool WordMode() const { return m_wordMode; }
+    bool ClickInSelection() const { return m_clickInSelection; }
+
     // The display line of a position (the item's first line + displayLine).
     int64_t LineOf(const TEditPos& pos) const;
     // The start of the item's text, and the end of its last display line.
     TEditPos ItemStart(CTreeNode* item) const;
     TEditPos ItemEnd(CTreeNode* item) const;
 
+    // The position pulled onto its item's current display lines (the item
+    // wrapped first); unchanged for a null item.
+    TEditPos Clamp(TEditPos pos) const;
+    // Display order of two positions: negative, 0 or positive.
+    int ComparePos(const TEditPos& a, const TEditPos& b) const;
+
 private:
     void Normalise();
+    int32_t LineCountOf(CTreeNode* item) const;
+    int32_t LineLength(CTreeNode* item, int32_t displayLine) const;
+    bool InSubtree(const CTreeNode* node, const CTreeNode* root) const;
+    // One movement of the caret for a base command id (no Shift form);
+    // false when the id moves nothing.
+    bool Move(int command, TViewport& view);
+    TEditPos WordLeftOf(const TEditPos& pos) const;
+    TEditPos WordRightOf(const TEditPos& pos) const;
+    TEditPos ToEditPos(CTreeNode* item, TextPos text) const;
+    TextPos ToTextPos(const TEditPos& pos) const;
+
+    struct TSaved {
+        CTreeNode* item = nullptr;
+        TextPos text;
+    };
 
     COutlineLayout& m_layout;
     TEditPos m_caret;
@@ -114,4 +179,11 @@ private:
     TEditPos m_start;
     TEditPos m_end;
     bool m_caretHidden = false;
+    TSaved m_savedCaret, m_savedAnchor, m_savedStart, m_savedEnd;
+    bool m_savedSelection = false;
+    // Mouse state.
+    bool m_selecting = false;
+    bool m_wordMode = false;
+    bool m_clickInSelection = false;
+    TEditPos m_click;
 };

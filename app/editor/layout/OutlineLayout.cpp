@@ -355,6 +355,15 @@ THitResult COutlineLayout::HitTest(TLinePos top, int32_t x, int32_t y) {
     return hit;
 }
 
+int32_t COutlineLayout::ColumnX(CTreeNode* item, int32_t displayLine, int32_t col) {
+    const int32_t textX = m_columns.TextX(item->GetItem().m_level);
+    EnsureWrapped(item);
+    const char* bytes = nullptr;
+    const int32_t length = item->GetItem().Text().GetDisplayLine(displayLine, bytes);
+    const int32_t count = std::clamp(col, 0, length);
+    return textX + (count > 0 ? TabbedExtent(*m_dc, m_font, bytes, count) : 0);
+}
+
 bool COutlineLayout::CheckAgainstRecount(std::string* why) {
     auto fail = [why](const std::string& text) {
         if (why != nullptr)

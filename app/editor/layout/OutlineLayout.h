@@ -135,6 +135,10 @@ public:
     // What the point (x in layout coordinates, y in pixels below the row of
     // `top`) hits; wraps the items it passes.
     THitResult HitTest(TLinePos top, int32_t x, int32_t y);
+    // The x (layout coordinates) of byte `col` of an item's display line:
+    // the text x of its level plus the tab-aware width of the bytes before
+    // it. Wraps the item first; `col` is pulled into the line.
+    int32_t ColumnX(CTreeNode* item, int32_t displayLine, int32_t col);
 
     // For tests: the index against a fresh walk of the visible items and a
     // fresh wrap of each current entry. The first difference in `why`.

@@ -5,7 +5,9 @@
 #include "kv_fileio/CodePage.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QTextOption>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -50,15 +52,44 @@ void COutlineRenderer::DrawImage(QPainter& painter, int index, TCell cell, int r
     painter.restore();
 }
 
+COutlineRenderer::TRowSelection COutlineRenderer::SelectedPart(CTreeNode* item, int32_t line,
+                                                               int32_t length) const {
+    TRowSelection part;
+    const TRenderSelection& sel = m_selection;
+    if (sel.startItem == nullptr || sel.endItem == nullptr)
+        return part;
+    if (!sel.focused && !m_inactiveHighlight.isValid())
+        return part;
+    if (sel.startItem != sel.endItem) {
+        const CLayoutIndex& index = m_layout.Index();
+        part.whole =
+            index.Compare(sel.startItem, item) <= 0 && index.Compare(item, sel.endItem) <= 0;
+        return part;
+    }
+    if (item != sel.startItem || line < sel.start.displayLine || line > sel.end.displayLine)
+        return part;
+    part.from = line == sel.start.displayLine ? std::clamp(sel.start.col, 0, length) : 0;
+    part.to = line == sel.end.displayLine ? std::clamp(sel.end.col, 0, length) : length;
+    part.bytes = part.from < part.to;
+    // An empty line the selection runs through.
+    part.empty = length == 0 && line < sel.end.displayLine;
+    return part;
+}
+
 void COutlineRenderer::PaintRow(QPainter& painter, CTreeNode* item, int32_t line, int y, int width,
                                 int xOffset) {
     const TLineMetrics& metrics = m_layout.Metrics();
     const CColumnLayout& columns = m_layout.Columns();
     const COutlineItem& it = item->GetItem();
     const int level = it.m_level;
-    painter.fillRect(0, y, width, metrics.lineHeight, m_background);
+    const char* bytes = nullptr;
+    const int32_t length = it.Text().GetDisplayLine(line, bytes);
+    const TRowSelection part = SelectedPart(item, line, length);
+    const QColor& highlight = m_selection.focused ? m_highlight : m_inactiveHighlight;
+    const QColor& textColor = part.whole ? m_highlightText : m_textColor;
+    painter.fillRect(0, y, width, metrics.lineHeight, part.whole ? highlight : m_background);
     const int textTop = y + metrics.TextOffset();
-    painter.setPen(m_textColor);
+    painter.setPen(textColor);
     if (line == 0) {
         if (columns.CheckboxShown())
             DrawImage(painter, it.m_checked ? kChecked : kUnchecked, m_layout.CheckboxCell(level),
@@ -75,21 +106,45 @@ void COutlineRenderer::PaintRow(QPainter& painter, CTreeNode* item, int32_t line
         if (COutlineLayout::HasDrawing(item))
             DrawImage(painter, kDrawing, m_layout.DrawingCell(), y, xOffset);
     }
-    const char* bytes = nullptr;
-    const int32_t length = it.Text().GetDisplayLine(line, bytes);
+    const int x = columns.TextX(level) - xOffset;
+    if (part.empty) {
+        painter.fillRect(x, y, std::max(metrics.aveCharWidth, 1), metrics.lineHeight, highlight);
+        return;
+    }
     if (length <= 0)
         return;
     // Tab stops every tab width, measured from the text's left edge.
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(m_layout.Font().GetTabWidth());
-    const int x = columns.TextX(level) - xOffset;
     const int right =
         columns.TextRight(COutlineLayout::HasNote(item), COutlineLayout::HasDrawing(item)) -
         xOffset;
-    painter.drawText(
-        QRectF(x, textTop, std::max(right - x, 1) + metrics.aveCharWidth * 4, metrics.textHeight),
-        ToQString(bytes, length), option);
+    const QRectF textRect(x, textTop, std::max(right - x, 1) + metrics.aveCharWidth * 4,
+                          metrics.textHeight);
+    const QString text = ToQString(bytes, length);
+    if (!part.bytes) {
+        painter.drawText(textRect, text, option);
+        return;
+    }
+    // The selected bytes: measured as the layout measures (so the highlight
+    // meets the caret and the hit test), then the text again over them in
+    // the highlight's text colour.
+    const int from = m_layout.ColumnX(item, line, part.from) - xOffset;
+    const int to = m_layout.ColumnX(item, line, part.to) - xOffset;
+    const QRect selected(from, y, std::max(to - from, 1), metrics.lineHeight);
+    painter.fillRect(selected, highlight);
+    painter.save();
+    painter.setClipRect(selected, Qt::IntersectClip);
+    painter.setPen(m_highlightText);
+    painter.drawText(textRect, text, option);
+    painter.restore();
+    // The rest in the ordinary colour, outside the highlight.
+    painter.save();
+    const QRegion outside = QRegion(0, y, width, metrics.lineHeight).subtracted(QRegion(selected));
+    painter.setClipRegion(outside, Qt::IntersectClip);
+    painter.drawText(textRect, text, option);
+    painter.restore();
 }
 
 int COutlineRenderer::Paint(QPainter& painter, TLinePos top, int width, int height, int xOffset) {
