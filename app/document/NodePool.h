@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -10,13 +11,30 @@
 
 namespace kv_gen {
 
+// Under AddressSanitizer a pool's objects are heap objects of their own.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPoolObjectsOnHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kPoolObjectsOnHeap = true;
+#else
+inline constexpr bool kPoolObjectsOnHeap = false;
+#endif
+#else
+inline constexpr bool kPoolObjectsOnHeap = false;
+#endif
+
 // Objects of one type made in blocks that are freed all at once with the
 // pool: few allocations, and objects made one after another lie next to each
 // other. A freed object's place is reused by the next one. Blocks double
-// from 64 objects up to 2 MiB, and blocks that large are asked for in huge
-// pages where the system offers them, so that first touching them costs a
-// page fault per 2 MiB instead of per 4 KiB. Under AddressSanitizer every
-// object is a heap object of its own, so that a use after free is caught.
+// from 64 objects up to 2 MiB. A caller that knows how many objects it is
+// about to make says so first (Reserve): they then come from one block of
+// just that size, whose whole 2 MiB pages are asked for as huge pages where
+// the system offers them (a page fault per 2 MiB instead of per 4 KiB).
+// Only there: a huge page is resident whole once touched, so one that a
+// growing pool might fill only in part would cost up to 2 MiB for nothing.
+// Under AddressSanitizer every object is a heap object of its own, so that
+// a use after free is caught.
 template <class N> class CNodePool {
 public:
     CNodePool() = default;
@@ -41,6 +59,15 @@ public:
             }
         }
     }
+    // The next `count` objects made without a Free between them come from
+    // one block, one after another; nothing when the present block has room
+    // for them. Throws std::bad_alloc.
+    void Reserve(size_t count) {
+        if constexpr (!kOwnHeapObjects) {
+            if (count > static_cast<size_t>(m_end - m_next) / kSlot)
+                NewBlock(count);
+        }
+    }
     // Destroys an object of this pool; nothing for null.
     void Free(N* object) noexcept {
         if (object == nullptr)
@@ -54,17 +81,7 @@ public:
     }
 
 private:
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr bool kOwnHeapObjects = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    static constexpr bool kOwnHeapObjects = true;
-#else
-    static constexpr bool kOwnHeapObjects = false;
-#endif
-#else
-    static constexpr bool kOwnHeapObjects = false;
-#endif
+    static constexpr bool kOwnHeapObjects = kPoolObjectsOnHeap;
     static constexpr size_t kHugePage = size_t{2} << 20;
     static constexpr size_t kAlign = alignof(N) > alignof(void*) ? alignof(N) : alignof(void*);
     static constexpr size_t kSize = sizeof(N) > sizeof(void*) ? sizeof(N) : sizeof(void*);
@@ -89,21 +106,33 @@ private:
         return place;
     }
     void Give(void* place) noexcept { m_free = new (place) FreePlace{m_free}; }
-    void NewBlock() {
-        size_t bytes = m_blockBytes == 0 ? 64 * kSlot : m_blockBytes * 2;
-        if (bytes > kHugePage)
-            bytes = kHugePage < kSlot ? kSlot : kHugePage;
+    // A block of `count` places (0: the next size of the doubling run).
+    void NewBlock(size_t count = 0) {
+        size_t bytes = 0;
+        if (count != 0) {
+            if (count > std::numeric_limits<size_t>::max() / kSlot - kHugePage / kSlot)
+                throw std::bad_alloc();
+            bytes = count * kSlot;
+        } else {
+            bytes = m_blockBytes == 0 ? 64 * kSlot : m_blockBytes * 2;
+            if (bytes > kHugePage)
+                bytes = kHugePage < kSlot ? kSlot : kHugePage;
+        }
+        // Only a reserved block is known to be filled.
+        const bool huge = count != 0 && bytes >= kHugePage;
+        const size_t align = huge ? kHugePage : alignof(std::max_align_t);
         m_blocks.reserve(m_blocks.size() + 1);
-        const size_t align = bytes >= kHugePage ? kHugePage : alignof(std::max_align_t);
         void* block = std::aligned_alloc(align, (bytes + align - 1) / align * align);
         if (block == nullptr)
             throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-        if (bytes >= kHugePage)
-            ::madvise(block, bytes, MADV_HUGEPAGE); // only advice
+        if (huge)
+            ::madvise(block, bytes / kHugePage * kHugePage, MADV_HUGEPAGE); // only advice
 #endif
         m_blocks.push_back(block);
-        m_blockBytes = bytes;
+        // A reserved block does not lengthen the doubling run.
+        if (count == 0)
+            m_blockBytes = bytes;
         m_next = static_cast<std::byte*>(block);
         m_end = m_next + bytes / kSlot * kSlot;
     }

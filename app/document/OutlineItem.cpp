@@ -31,10 +31,8 @@ void COutlineItem::Reset(const COutlineItem& prototype) {
     m_level = 0;
     m_checked = false;
     m_expanded = false;
-    m_drawingWidth = 0;
-    m_drawingHeight = 0;
-    m_text.reset();
-    m_note.reset();
+    m_hasDrawing = false;
+    m_own.reset();
     m_textInRecord = m_noteInRecord = false;
     m_textStored = m_noteStored = false;
     m_deleted = prototype.m_deleted;
@@ -48,26 +46,29 @@ void COutlineItem::LoadFromRecord() {
     m_level = IsValidLevel(indent) ? indent : 0;
     m_checked = m_record->GetChecked();
     m_expanded = m_record->GetExpanded();
-    m_record->GetDrawingSize(m_drawingWidth, m_drawingHeight);
+    int32_t width = 0, height = 0;
+    m_record->GetDrawingSize(width, height);
+    m_hasDrawing = width > 0;
     std::string_view stored;
     const bool textStays = m_record->GetPlainText(kv_gen::COutlineRecord::kTextString, stored) &&
                            ReadsBackUnchanged(stored);
     // A missing note reads as empty and is stored as a new empty field.
     const bool noteStays = m_record->GetPlainText(kv_gen::COutlineRecord::kNoteString, stored);
-    if (textStays) {
-        m_text.reset();
-    } else {
-        // Read now, so that a field that cannot be read fails the load.
-        auto text = std::make_unique<CTextCtrl>();
-        text->SetText(m_record->GetText());
-        m_text = std::move(text);
+    // Read now, so that a field that cannot be read fails the load (and
+    // leaves the item as it was).
+    std::unique_ptr<TOwnText> own;
+    if (!textStays) {
+        own = std::make_unique<TOwnText>();
+        own->text.SetText(m_record->GetText());
     }
-    if (noteStays)
-        m_note.reset();
-    else if (m_record->HasNote())
-        m_note = std::make_unique<kv_gen::_String>(m_record->GetNote());
-    else
-        m_note.reset();
+    if (!noteStays && m_record->HasNote()) {
+        if (!own) {
+            own = std::make_unique<TOwnText>();
+            own->text.SetText("");
+        }
+        own->note = m_record->GetNote();
+    }
+    m_own = std::move(own);
     m_textInRecord = textStays;
     m_noteInRecord = noteStays;
     m_textStored = m_noteStored = false;
@@ -78,26 +79,39 @@ void COutlineItem::LoadFromRecord() {
         m_record->DeleteNote();
 }
 
-void COutlineItem::LoadText() const {
-    if (m_textInRecord) {
-        auto text = std::make_unique<CTextCtrl>();
-        if (m_record != nullptr)
-            text->SetText(m_record->GetText());
-        m_text = std::move(text);
-        m_textInRecord = false;
-        if (m_record != nullptr)
-            m_record->DeleteText();
-    } else if (!m_text) {
-        m_text = std::make_unique<CTextCtrl>();
-        m_text->SetText("");
+COutlineItem::TOwnText& COutlineItem::Own() const {
+    if (!m_own) {
+        auto own = std::make_unique<TOwnText>();
+        own->text.SetText("");
+        m_own = std::move(own);
     }
+    return *m_own;
+}
+
+void COutlineItem::LoadText() const {
+    if (!m_textInRecord) {
+        Own();
+        return;
+    }
+    CTextCtrl text;
+    if (m_record != nullptr)
+        text.SetText(m_record->GetText());
+    else
+        text.SetText("");
+    if (!m_own)
+        m_own = std::make_unique<TOwnText>();
+    m_own->text = std::move(text);
+    m_textInRecord = false;
+    if (m_record != nullptr)
+        m_record->DeleteText();
 }
 
 void COutlineItem::LoadNote() const {
     if (!m_noteInRecord)
         return;
     if (m_record != nullptr) {
-        m_note = std::make_unique<kv_gen::_String>(m_record->GetNote());
+        kv_gen::_String note = m_record->GetNote();
+        Own().note = std::move(note);
         m_record->DeleteNote();
     }
     m_noteInRecord = false;
@@ -110,7 +124,7 @@ bool COutlineItem::HasNote() const {
                m_record->GetPlainText(kv_gen::COutlineRecord::kNoteString, stored) &&
                !stored.empty();
     }
-    return m_note != nullptr && !m_note->empty();
+    return m_own != nullptr && !m_own->note.empty();
 }
 
 bool COutlineItem::PeekStoredText(std::string_view& bytes) const {
@@ -120,26 +134,22 @@ bool COutlineItem::PeekStoredText(std::string_view& bytes) const {
 
 CTextCtrl& COutlineItem::Text() {
     LoadText();
-    return *m_text;
+    return m_own->text;
 }
 
 const CTextCtrl& COutlineItem::Text() const {
     LoadText();
-    return *m_text;
+    return m_own->text;
 }
 
 kv_gen::_String& COutlineItem::Note() {
     LoadNote();
-    if (!m_note)
-        m_note = std::make_unique<kv_gen::_String>();
-    return *m_note;
+    return Own().note;
 }
 
 const kv_gen::_String& COutlineItem::Note() const {
     LoadNote();
-    if (!m_note)
-        m_note = std::make_unique<kv_gen::_String>();
-    return *m_note;
+    return Own().note;
 }
 
 void COutlineItem::TakeTextFromRecord() {
@@ -189,7 +199,7 @@ uint8_t COutlineItem::StoreToRecordDeferringMarks() {
     else if (!m_textStored)
         marks |= kMarkText;
     if (!m_noteInRecord)
-        m_record->SetNote(m_note ? m_note->c_str() : "");
+        m_record->SetNote(m_own ? m_own->note.c_str() : "");
     else if (!m_noteStored)
         marks |= kMarkNote;
     m_textStored = m_noteStored = true;
@@ -204,8 +214,14 @@ void COutlineItem::ApplyStoreMarks(kv_gen::COutlineRecord& record, uint8_t marks
         kv_gen::CheckTag(tags.setStringTagChanged(kv_gen::COutlineRecord::kNoteString, true));
 }
 
+void COutlineItem::GetDrawingSize(int32_t& width, int32_t& height) const {
+    width = height = 0;
+    if (m_hasDrawing && m_record != nullptr)
+        m_record->GetDrawingSize(width, height);
+}
+
 kv_gen::CMemBlock COutlineItem::GetDrawing() const {
-    if (m_drawingWidth <= 0 || m_record == nullptr)
+    if (!m_hasDrawing || m_record == nullptr)
         return {};
     return m_record->GetDrawing();
 }
@@ -214,12 +230,13 @@ void COutlineItem::SetDrawing(kv_gen::CMemBlock& bits) {
     if (m_record == nullptr)
         return;
     m_record->SetDrawing(bits);
-    m_record->GetDrawingSize(m_drawingWidth, m_drawingHeight);
+    int32_t width = 0, height = 0;
+    m_record->GetDrawingSize(width, height);
+    m_hasDrawing = width > 0;
 }
 
 void COutlineItem::DeleteDrawing() {
     if (m_record != nullptr)
         m_record->DeleteBitmap();
-    m_drawingWidth = 0;
-    m_drawingHeight = 0;
+    m_hasDrawing = false;
 }

@@ -14,7 +14,9 @@ class COutlineRecord;
 }
 
 // One item of an open outline: the editable state of the record that backs
-// it. The record keeps id, indent, flags and drawing. Text and note stay in
+// it, kept small (one per node): what walks and layout read is here, the
+// drawing's size stays in the record. The record keeps id, indent, flags and
+// drawing. Text and note stay in
 // the record, as stored, until they are first asked for (Text, Note); from
 // then on they live here only. A record whose text would not read back as
 // the same bytes is read at once instead.
@@ -74,6 +76,12 @@ public:
     // item holds its text.
     bool PeekStoredText(std::string_view& bytes) const;
 
+    // A drawing whose stored width is at least 1 (read at load and kept
+    // by SetDrawing, DeleteDrawing and Reset).
+    bool HasDrawing() const { return m_hasDrawing; }
+    // The drawing's width and height as stored in the record; 0 and 0
+    // without a drawing (or a record). Record errors are thrown through.
+    void GetDrawingSize(int32_t& width, int32_t& height) const;
     // A new packed DIB of the drawing; a null block without one.
     kv_gen::CMemBlock GetDrawing() const;
     // Stores the drawing in the record and reads its size back.
@@ -88,10 +96,8 @@ public:
     uint32_t m_id = 0;
     // Read through COutlineMan::GetOrdinal: it may be out of date here.
     int32_t m_ordinal = 0;
-    int32_t m_drawingWidth = 0;
-    int32_t m_drawingHeight = 0;
-    // The one-byte fields together, with the private ones after them, so
-    // that an item (one per node) has no padding.
+    // The one-byte fields together, with the private bits after them, so
+    // that an item (one per node) stays within 32 bytes.
     uint8_t m_level = 0;
     bool m_checked = false;
     bool m_expanded = false;
@@ -101,16 +107,26 @@ private:
     void LoadText() const;
     void LoadNote() const;
 
-    mutable bool m_textInRecord = false;
-    mutable bool m_noteInRecord = false;
+    mutable bool m_textInRecord : 1 = false;
+    mutable bool m_noteInRecord : 1 = false;
     // A text or note that lives in the record was stored there by
     // StoreToRecord since it was loaded or released; until then a store
     // marks it changed, as storing it anew into an emptied field would.
-    bool m_textStored = false;
-    bool m_noteStored = false;
-    // Null until the text is first asked for (then an empty text when the
-    // record does not hold it).
-    mutable std::unique_ptr<CTextCtrl> m_text;
-    // Null for an empty note.
-    mutable std::unique_ptr<kv_gen::_String> m_note;
+    bool m_textStored : 1 = false;
+    bool m_noteStored : 1 = false;
+    bool m_hasDrawing : 1 = false;
+    // The text and note the item holds itself, behind one pointer: an
+    // item whose text and note live in the record (most items of an open
+    // outline) pays 8 bytes for both.
+    struct TOwnText {
+        CTextCtrl text;
+        kv_gen::_String note; // empty: no note
+    };
+    // Makes m_own, with an empty text (one empty paragraph), when missing.
+    TOwnText& Own() const;
+
+    // Null until the text or note is first asked for or read at load. Its
+    // text counts only while m_textInRecord is false, its note only while
+    // m_noteInRecord is false.
+    mutable std::unique_ptr<TOwnText> m_own;
 };

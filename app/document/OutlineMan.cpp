@@ -155,6 +155,7 @@ bool COutlineMan::BuildTree() {
         return false;
     try {
         kv_gen::CDBRecordset& records = *m_database->GetRecordset();
+        m_tree.Reserve(records.getSize());
         CTreeNode* previous = nullptr;
         for (uint32_t i = 0; i < records.getSize(); ++i) {
             auto* record = static_cast<COutlineRecord*>(records.getRecord(i));

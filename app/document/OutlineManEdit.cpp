@@ -148,12 +148,12 @@ void COutlineMan::SetDrawing(CTreeNode* item, kv_gen::CMemBlock* bits) {
     if (item == nullptr)
         return;
     COutlineItem& it = item->GetItem();
-    const bool had = it.m_drawingWidth > 0;
+    const bool had = it.HasDrawing();
     if (bits == nullptr)
         it.DeleteDrawing();
     else
         it.SetDrawing(*bits);
-    if (had != (it.m_drawingWidth > 0))
+    if (had != (it.HasDrawing()))
         NotifyNode(kNotifyDrawingChanged, item);
 }
 

@@ -118,6 +118,10 @@ public:
         return node;
     }
 
+    // Room for `count` new nodes, made next, in one run of memory (a tree
+    // built in one go then lies as its walk visits it). Throws std::bad_alloc.
+    void Reserve(size_t count) { m_pool.Reserve(count); }
+
     // Detaches the node and its subtree; the caller owns it afterwards.
     void Unlink(CTreeNode* node) {
         if (node == nullptr || node == &m_root || node->m_parent == nullptr)

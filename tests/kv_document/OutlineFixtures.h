@@ -84,6 +84,19 @@ inline std::ostream& operator<<(std::ostream& os, const ItemState& s) {
               << "}";
 }
 
+// The width of the item's drawing as its record stores it, 0 without one;
+// the item's own drawing mark must agree with the record.
+inline int32_t DrawingWidth(const COutlineItem& item) {
+    int32_t width = 0, height = 0;
+    if (item.m_record != nullptr)
+        item.m_record->GetDrawingSize(width, height);
+    EXPECT_EQ(item.HasDrawing(), width > 0) << "drawing mark out of step with the record";
+    int32_t itemWidth = 0, itemHeight = 0;
+    item.GetDrawingSize(itemWidth, itemHeight);
+    EXPECT_EQ(itemWidth, width > 0 ? width : 0);
+    return itemWidth;
+}
+
 // The tree in pre-order.
 inline std::vector<ItemState> TreeState(COutlineMan& man) {
     std::vector<ItemState> out;
@@ -92,7 +105,7 @@ inline std::vector<ItemState> TreeState(COutlineMan& man) {
          n = walker.NextPreorder(n)) {
         const COutlineItem& item = n->GetItem();
         out.push_back({item.m_level, item.Text().GetText(), item.Note(), item.m_checked, item.m_id,
-                       item.m_drawingWidth});
+                       DrawingWidth(item)});
     }
     return out;
 }

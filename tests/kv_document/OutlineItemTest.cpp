@@ -1,3 +1,4 @@
+#include "DibTestUtil.h"
 #include "OutlineItem.h"
 
 #include "kv_fileio/OutlineRecord.h"
@@ -25,7 +26,7 @@ TEST(OutlineItemTest, LoadsFromTheRecordAndReleasesItsText) {
     EXPECT_EQ(item.Text().GetLineCount(), 2);
     EXPECT_EQ(item.Text().GetText(), "first\r\nsecond");
     EXPECT_EQ(item.Note(), "a note");
-    EXPECT_EQ(item.m_drawingWidth, 0);
+    EXPECT_FALSE(item.HasDrawing());
     // The text and note now live in the item only.
     EXPECT_FALSE(record.HasNote());
 
@@ -38,6 +39,45 @@ TEST(OutlineItemTest, LoadsFromTheRecordAndReleasesItsText) {
     EXPECT_EQ(record.GetText(), ">first\r\nsecond");
     EXPECT_EQ(record.GetNote(), "a note");
     EXPECT_EQ(record.GetId(), 77u);
+}
+
+TEST(OutlineItemTest, TheDrawingSizeIsReadFromTheRecordWhileTheItemHasADrawing) {
+    kv_gen::COutlineRecord record;
+    record.Init();
+    kv_gen::HMEMBLOCK dib = kv_test::MakeDib(16, 9, 8, 4);
+    record.SetDrawing(dib);
+    COutlineItem item;
+    item.m_record = &record;
+    item.LoadFromRecord();
+    int32_t width = 0, height = 0;
+    item.GetDrawingSize(width, height);
+    EXPECT_TRUE(item.HasDrawing());
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 9);
+    EXPECT_FALSE(item.GetDrawing().IsNull());
+
+    kv_gen::HMEMBLOCK other = kv_test::MakeDib(5, 30, 8, 4);
+    item.SetDrawing(other);
+    item.GetDrawingSize(width, height);
+    EXPECT_EQ(width, 5);
+    EXPECT_EQ(height, 30);
+
+    item.DeleteDrawing();
+    item.GetDrawingSize(width, height);
+    EXPECT_FALSE(item.HasDrawing());
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    EXPECT_TRUE(item.GetDrawing().IsNull());
+
+    // A new item for the same record starts without one until it loads.
+    item.SetDrawing(dib);
+    item.Reset(COutlineItem());
+    EXPECT_FALSE(item.HasDrawing());
+    item.m_record = &record;
+    item.GetDrawingSize(width, height);
+    EXPECT_EQ(width, 0);
+    item.LoadFromRecord();
+    EXPECT_TRUE(item.HasDrawing());
 }
 
 TEST(OutlineItemTest, AStoredIndentOfTenOrMoreLoadsAsTopLevel) {

@@ -346,11 +346,11 @@ TEST_F(OutlineManItemOpsTest, NotesAndDrawingsNotifyOnlyWhenTheyAppearOrChangeLe
     EXPECT_EQ(m_log.Count(kNotifyNoteChanged), 2);
     kv_gen::CMemBlock dib = kv_test::MakeDib(16, 8, 8, 4);
     m_man.SetDrawing(a, &dib);
-    EXPECT_EQ(a->GetItem().m_drawingWidth, 16);
+    EXPECT_EQ(kv_test::DrawingWidth(a->GetItem()), 16);
     kv_gen::CMemBlock again = kv_test::MakeDib(12, 8, 8, 4);
     m_man.SetDrawing(a, &again);
     m_man.SetDrawing(a, nullptr);
-    EXPECT_EQ(a->GetItem().m_drawingWidth, 0);
+    EXPECT_EQ(kv_test::DrawingWidth(a->GetItem()), 0);
     EXPECT_EQ(m_log.Count(kNotifyDrawingChanged), 2);
     EXPECT_FALSE(m_man.GetUndo()->CanUndo());
 }

@@ -21,7 +21,7 @@ inline std::vector<ModelItem> ModelOfTree(COutlineMan& man) {
          n = man.GetWalker().NextPreorder(n)) {
         const COutlineItem& item = n->GetItem();
         out.push_back({item.m_level, item.Text().GetText(), item.Note(), item.m_checked,
-                       item.m_expanded, item.m_drawingWidth});
+                       item.m_expanded, DrawingWidth(item)});
     }
     return out;
 }

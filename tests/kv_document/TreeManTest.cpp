@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,3 +197,48 @@ TEST(TreeManTest, AListTooLongToOrderGoesStaleFromAChildStillInIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Whether `nodes` lie one after another in memory, in the order made.
+bool Contiguous(const std::vector<Node*>& nodes) {
+    for (size_t i = 1; i < nodes.size(); ++i) {
+        if (reinterpret_cast<uintptr_t>(nodes[i]) - reinterpret_cast<uintptr_t>(nodes[i - 1]) !=
+            sizeof(Node))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(TreeManTest, ReservedNodesLieInOneRunInTheOrderMade) {
+    if (kv_gen::kPoolObjectsOnHeap)
+        GTEST_SKIP() << "nodes are heap objects of their own here";
+    // Made before the reservation: none, part of the first block (64
+    // nodes), all of it, and past it.
+    const size_t madeBefore[] = {0, 1, 40, 63, 64, 100};
+    // Within what the present block has left, just past it, and more than
+    // the largest block of the doubling run (2 MiB).
+    const size_t reserved[] = {1, 23, 24, 25, 64, 1000, (size_t{5} << 20) / sizeof(Node)};
+    for (size_t before : madeBefore) {
+        for (size_t count : reserved) {
+            Tree tree;
+            for (size_t i = 0; i < before; ++i)
+                tree.NewLastChild(nullptr);
+            tree.Reserve(count);
+            std::vector<Node*> nodes;
+            Node* parent = nullptr;
+            for (size_t i = 0; i < count; ++i) {
+                // A mix of depths: the order made is what counts.
+                nodes.push_back(tree.NewLastChild(i % 3 == 0 ? nullptr : parent));
+                parent = nodes.back();
+            }
+            EXPECT_TRUE(Contiguous(nodes)) << before << " made before, " << count << " reserved";
+            EXPECT_EQ(tree.GetNodeCount(), static_cast<int>(before + count));
+            // Growing on past the reservation still works.
+            for (int i = 0; i < 100; ++i)
+                ASSERT_NE(tree.NewLastChild(nullptr), nullptr);
+        }
+    }
+}

@@ -112,7 +112,7 @@ bool COutlineLayout::HasNote(const CTreeNode* item) {
 }
 
 bool COutlineLayout::HasDrawing(const CTreeNode* item) {
-    return item->GetItem().m_drawingWidth > 0;
+    return item->GetItem().HasDrawing();
 }
 
 int32_t COutlineLayout::WrapWidthFor(const CTreeNode* item) const {
