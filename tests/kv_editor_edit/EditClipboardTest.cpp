@@ -126,6 +126,8 @@ TEST(EditClipboard, FormattedTextAsksTheHostAndPastesLevels) {
     // After the caret item A1, under its parent A.
     EXPECT_EQ(Shape(f), (std::vector<std::string>{"0:A", "1:A1", "1:one", "2:two", "3:three\r\nmore",
                                                    "2:four", "0:Z"}));
+    // The pasted outline shows whole: its parents come open.
+    EXPECT_EQ(f.Visible().size(), 7u);
     EXPECT_EQ(f.History().GroupCount(), 1);
     EXPECT_EQ(f.Editor().UndoMenuText(), "&Undo paste nodes\tCtrl+Z");
     EXPECT_EQ(f.LayoutMismatch(), "");

@@ -110,6 +110,8 @@ bool COutlineEditor::PasteParagraphs(const std::vector<TPasteParagraph>& paragra
         node->GetItem().m_level =
             static_cast<uint8_t>(std::clamp(paragraph.level, 0, int{COutlineItem::kMaxLevel}));
         node->GetItem().Text().SetText(paragraph.text);
+        // Open, so that the pasted outline shows whole, as it was copied.
+        node->GetItem().m_expanded = true;
         nodes.push_back(node);
     }
     if (nodes.empty())
