@@ -162,6 +162,16 @@ void COutlineEditor::DeleteSelectedItems() {
     PlaceCaretAfterRemoval(before);
 }
 
+bool COutlineEditor::DeleteAnySelection() {
+    if (!m_caret.HasSelection())
+        return false;
+    if (m_caret.IsMultiItem())
+        DeleteSelectedItems();
+    else
+        DeleteSelection();
+    return true;
+}
+
 void COutlineEditor::DeleteSelection() {
     if (!m_caret.HasSelection() || m_caret.IsMultiItem())
         return;
@@ -201,10 +211,7 @@ void COutlineEditor::TypeUnicode(const std::u16string& text) {
 void COutlineEditor::TypeByte(char byte) {
     // A space begins a new undo step, so that each word is one.
     CGroup group(*this, kOpTyping, byte != ' ');
-    if (m_caret.IsMultiItem())
-        DeleteSelectedItems();
-    else
-        DeleteSelection();
+    DeleteAnySelection();
     CTreeNode* item = CaretItem();
     if (item == nullptr)
         return;
@@ -223,10 +230,7 @@ void COutlineEditor::TypeByte(char byte) {
 
 void COutlineEditor::InsertAtCaret(int type, bool merge, std::string_view text) {
     CGroup group(*this, type, merge);
-    if (m_caret.IsMultiItem())
-        DeleteSelectedItems();
-    else
-        DeleteSelection();
+    DeleteAnySelection();
     CTreeNode* item = CaretItem();
     if (item == nullptr)
         return;
@@ -266,10 +270,7 @@ void COutlineEditor::OverwriteLineStep() {
 
 void COutlineEditor::SplitItem() {
     CGroup group(*this, kOpTyping, false);
-    if (m_caret.IsMultiItem())
-        DeleteSelectedItems();
-    else
-        DeleteSelection();
+    DeleteAnySelection();
     CTreeNode* item = CaretItem();
     if (item == nullptr)
         return;
@@ -300,14 +301,8 @@ void COutlineEditor::SplitItem() {
 
 void COutlineEditor::DeleteForward() {
     CGroup group(*this, kOpDelete, false);
-    if (m_caret.IsMultiItem()) {
-        DeleteSelectedItems();
+    if (DeleteAnySelection())
         return;
-    }
-    if (m_caret.HasSelection()) {
-        DeleteSelection();
-        return;
-    }
     CTreeNode* item = CaretItem();
     if (item == nullptr)
         return;
@@ -326,14 +321,8 @@ void COutlineEditor::DeleteForward() {
 
 void COutlineEditor::DeleteBack() {
     CGroup group(*this, kOpBackspace, false);
-    if (m_caret.IsMultiItem()) {
-        DeleteSelectedItems();
+    if (DeleteAnySelection())
         return;
-    }
-    if (m_caret.HasSelection()) {
-        DeleteSelection();
-        return;
-    }
     CTreeNode* item = CaretItem();
     if (item == nullptr)
         return;
@@ -458,7 +447,7 @@ bool COutlineEditor::RunCommand(int command) {
     case kv_edit::kDuplicateItem:
         return DuplicateItem();
     case kv_edit::kDeleteItem:
-        return DeleteItem(CaretItem());
+        return DeleteItem(CaretItem(), kOpDeleteNode);
     case kv_edit::kMoveLeft:
     case kv_edit::kMoveRight:
     case kv_edit::kTabIndent:

@@ -131,6 +131,9 @@ private:
     void DeleteSelectedItems();
     // Deletes a single-item selection; the caret goes to its start.
     void DeleteSelection();
+    // The selection, whole items for a multi-item one; false when there is
+    // none.
+    bool DeleteAnySelection();
     void TypeByte(char byte);
     void OverwriteLineStep();
     void InsertAtCaret(int group, bool merge, std::string_view text);
@@ -143,7 +146,9 @@ private:
     // Item commands (OutlineEditorItems.cpp).
     bool NewItem();
     bool DuplicateItem();
-    bool DeleteItem(CTreeNode* item);
+    // The item with its subtree in one undo group of type `group` (Delete
+    // Item, or Cut Item's "cut nodes").
+    bool DeleteItem(CTreeNode* item, int groupType);
     bool MoveItem(int command);
     bool SetExpanded(CTreeNode* item, bool expand);
     bool UndoRedo(bool undo);

@@ -152,20 +152,7 @@ bool COutlineEditor::CutItem() {
         return false;
     // The deletion and, when no item is left, the empty one that replaces
     // it are one undo step.
-    const bool caretGoes = [&] {
-        for (const CTreeNode* n = m_caret.Caret().item; n != nullptr; n = n->GetParentLink())
-            if (n == item)
-                return true;
-        return false;
-    }();
-    CTreeNode* before = m_outline.GetWalker().NearestVisibleBefore(item);
-    CGroup group(*this, kOpCutNodes, false);
-    m_outline.DeleteItem(item);
-    if (caretGoes)
-        PlaceCaretAfterRemoval(before);
-    else
-        m_caret.CollapseToCaret();
-    return true;
+    return DeleteItem(item, kOpCutNodes);
 }
 
 bool COutlineEditor::PasteItem() {
@@ -214,7 +201,7 @@ bool COutlineEditor::CutToOutline(COutlineMan& cabinet) {
     CTreeNode* item = TargetItem();
     if (item == nullptr || !m_host.CanEdit() || !CopyToOutline(cabinet))
         return false;
-    const bool deleted = DeleteItem(item);
+    const bool deleted = DeleteItem(item, kOpDeleteNode);
     EnsureCaretShown();
     return deleted;
 }

@@ -54,12 +54,12 @@ bool COutlineEditor::DuplicateItem() {
     return true;
 }
 
-bool COutlineEditor::DeleteItem(CTreeNode* item) {
+bool COutlineEditor::DeleteItem(CTreeNode* item, int groupType) {
     if (item == nullptr)
         return false;
     const bool caretGoes = Inside(m_caret.Caret().item, item);
     CTreeNode* before = m_outline.GetWalker().NearestVisibleBefore(item);
-    CGroup group(*this, kOpDeleteNode, false);
+    CGroup group(*this, groupType, false);
     m_outline.DeleteItem(item);
     if (caretGoes)
         PlaceCaretAfterRemoval(before);
