@@ -4,6 +4,7 @@
 // 1,000 x Shift+Down, each move followed by the status-bar line.
 #include "CaretModel.h"
 #include "NavCommands.h"
+#include "BenchOutlines.h"
 #include "OutlineFile.h"
 #include "OutlineGenerator.h"
 #include "OutlineLayout.h"
@@ -24,26 +25,12 @@ namespace {
 
 constexpr int kRows = 31;
 
-void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "bench_caret";
-    static char* argv[] = {name, nullptr};
-    if (QGuiApplication::instance() == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        new QGuiApplication(argc, argv); // lives until the process ends
-    }
-}
-
-QFont BenchFont() {
-    QFont font("DejaVu Sans");
-    font.setPixelSize(13);
-    return font;
-}
+using kv_bench::BenchFont;
 
 // An opened outline of n items with its layout, every item wrapped.
 struct OpenOutline {
     explicit OpenOutline(int64_t n) {
-        EnsureApp();
+        kv_bench::EnsureOffscreenApp<QGuiApplication>("bench_caret");
         std::string folder =
             std::filesystem::temp_directory_path().string() + "/kv_bench_caret.XXXXXX";
         if (::mkdtemp(folder.data()) == nullptr)

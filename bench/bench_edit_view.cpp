@@ -6,6 +6,7 @@
 // Ctrl+End and 1,000 x Shift+Down. The second argument 1 adds the paint of
 // the viewport after each key (0: no paint; the offscreen platform paints
 // only from its event loop, which never runs here).
+#include "BenchOutlines.h"
 #include "OutlineDocTemplate.h"
 #include "OutlineEditView.h"
 #include "OutlineFile.h"
@@ -28,50 +29,12 @@
 
 namespace {
 
-void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "bench_edit_view";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        new QApplication(argc, argv); // lives until the process ends
-    }
-}
-
-const std::string& Folder() {
-    static const std::string folder = [] {
-        std::string pattern =
-            std::filesystem::temp_directory_path().string() + "/kv_bench_edit.XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        kv_gen::setUnfiledCategoryName(kvtool::kUnfiledName);
-        return pattern;
-    }();
-    return folder;
-}
-
-// A generated outline file of n items, written once.
-std::string OutlineFile(int64_t n) {
-    static std::map<int64_t, std::string> files;
-    auto it = files.find(n);
-    if (it != files.end())
-        return it->second;
-    const std::string path = Folder() + "/Edit" + std::to_string(n) + ".kvo";
-    kvtool::WriteNewOutline(path, "Edit", kvtool::GenerateOutline(static_cast<size_t>(n), 7));
-    files[n] = path;
-    return path;
-}
-
-QFont BenchFont() {
-    QFont font("DejaVu Sans");
-    font.setPixelSize(13);
-    return font;
-}
+using kv_bench::BenchFont;
 
 // An open outline in a shown, focused edit view with every item wrapped.
 struct OpenView {
-    OpenView(int64_t n, bool paint) : docs(Folder()), paint(paint) {
-        doc = docs.OpenDocumentFile(OutlineFile(n));
+    OpenView(int64_t n, bool paint) : docs(kv_bench::ScratchFolder()), paint(paint) {
+        doc = docs.OpenDocumentFile(kv_bench::GeneratedOutlineFile(n, "Edit"));
         view = std::make_unique<COutlineEditView>(*doc);
         view->resize(800, 600);
         view->show();
@@ -123,7 +86,7 @@ void SetArgs(benchmark::internal::Benchmark* b) {
 // A character typed at the end of an item in the middle; the word is taken
 // back now and then (not timed) so that the item stays short.
 void BM_TypeCharacter(benchmark::State& state) {
-    EnsureApp();
+    kv_bench::EnsureOffscreenApp<QApplication>("bench_edit_view");
     OpenView open(state.range(0), state.range(1) != 0);
     open.CaretToMiddle();
     int typed = 0;
@@ -141,7 +104,7 @@ BENCHMARK(BM_TypeCharacter)->Apply(SetArgs);
 
 // Enter at the end of an item in the middle: a new item; undone untimed.
 void BM_Enter(benchmark::State& state) {
-    EnsureApp();
+    kv_bench::EnsureOffscreenApp<QApplication>("bench_edit_view");
     OpenView open(state.range(0), state.range(1) != 0);
     open.CaretToMiddle();
     for (auto _ : state) {
@@ -156,7 +119,7 @@ BENCHMARK(BM_Enter)->Apply(SetArgs);
 // Tab on an item in the middle that has an item before it to go under;
 // undone untimed.
 void BM_Tab(benchmark::State& state) {
-    EnsureApp();
+    kv_bench::EnsureOffscreenApp<QApplication>("bench_edit_view");
     OpenView open(state.range(0), state.range(1) != 0);
     open.CaretToMiddle();
     // A new item after the caret item can always move right.
@@ -174,7 +137,7 @@ BENCHMARK(BM_Tab)->Apply(SetArgs);
 // Ctrl+Z of one typed word in an item in the middle; the word is typed
 // again untimed.
 void BM_Undo(benchmark::State& state) {
-    EnsureApp();
+    kv_bench::EnsureOffscreenApp<QApplication>("bench_edit_view");
     OpenView open(state.range(0), state.range(1) != 0);
     open.CaretToMiddle();
     for (auto _ : state) {
@@ -189,7 +152,7 @@ BENCHMARK(BM_Undo)->Apply(SetArgs);
 
 // Down from the top; back to the top untimed at the end.
 void BM_Down(benchmark::State& state) {
-    EnsureApp();
+    kv_bench::EnsureOffscreenApp<QApplication>("bench_edit_view");
     OpenView open(state.range(0), state.range(1) != 0);
     const int64_t lines = open.view->Layout().LineCount();
     int64_t moved = 0;
@@ -206,7 +169,7 @@ void BM_Down(benchmark::State& state) {
 BENCHMARK(BM_Down)->Apply(SetArgs);
 
 void BM_PageDown(benchmark::State& state) {
-    EnsureApp();
+    kv_bench::EnsureOffscreenApp<QApplication>("bench_edit_view");
     OpenView open(state.range(0), state.range(1) != 0);
     for (auto _ : state) {
         open.Key(Qt::Key_PageDown);
@@ -221,7 +184,7 @@ BENCHMARK(BM_PageDown)->Apply(SetArgs);
 
 // Ctrl+End from the top; Ctrl+Home untimed.
 void BM_CtrlEnd(benchmark::State& state) {
-    EnsureApp();
+    kv_bench::EnsureOffscreenApp<QApplication>("bench_edit_view");
     OpenView open(state.range(0), state.range(1) != 0);
     for (auto _ : state) {
         open.Key(Qt::Key_End, Qt::ControlModifier);
@@ -235,7 +198,7 @@ BENCHMARK(BM_CtrlEnd)->Apply(SetArgs);
 // 1,000 x Shift+Down from an item in the middle: one iteration is the
 // whole run of keys; the selection is dropped untimed.
 void BM_ShiftDown1000(benchmark::State& state) {
-    EnsureApp();
+    kv_bench::EnsureOffscreenApp<QApplication>("bench_edit_view");
     OpenView open(state.range(0), state.range(1) != 0);
     open.CaretToMiddle();
     for (auto _ : state) {

@@ -2,6 +2,7 @@
 // items (and once 1,000,000) (offscreen, DejaVu Sans 13 px, an 800 x 600 view): open to first
 // paint, page down, jump to the end and back, a width change, the relayout
 // after one typed character, and the memory per item of the layout.
+#include "BenchOutlines.h"
 #include "OutlineDocTemplate.h"
 #include "OutlineFile.h"
 #include "OutlineGenerator.h"
@@ -23,50 +24,12 @@
 
 namespace {
 
-void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "bench_outline_view";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        new QApplication(argc, argv); // lives until the process ends
-    }
-}
-
-const std::string& Folder() {
-    static const std::string folder = [] {
-        std::string pattern =
-            std::filesystem::temp_directory_path().string() + "/kv_bench_view.XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        kv_gen::setUnfiledCategoryName(kvtool::kUnfiledName);
-        return pattern;
-    }();
-    return folder;
-}
-
-// A generated outline file of n items, written once.
-std::string OutlineFile(int64_t n) {
-    static std::map<int64_t, std::string> files;
-    auto it = files.find(n);
-    if (it != files.end())
-        return it->second;
-    const std::string path = Folder() + "/View" + std::to_string(n) + ".kvo";
-    kvtool::WriteNewOutline(path, "View", kvtool::GenerateOutline(static_cast<size_t>(n), 7));
-    files[n] = path;
-    return path;
-}
-
-QFont BenchFont() {
-    QFont font("DejaVu Sans");
-    font.setPixelSize(13);
-    return font;
-}
+using kv_bench::BenchFont;
 
 // An open outline in a shown view.
 struct OpenView {
-    explicit OpenView(int64_t n) : docs(Folder()) {
-        doc = docs.OpenDocumentFile(OutlineFile(n));
+    explicit OpenView(int64_t n) : docs(kv_bench::ScratchFolder()) {
+        doc = docs.OpenDocumentFile(kv_bench::GeneratedOutlineFile(n, "View"));
         view = std::make_unique<COutlineTextView>(*doc);
         view->resize(800, 600);
         view->show();
@@ -86,8 +49,8 @@ size_t HeapInUse() {
 }
 
 void BM_OpenToFirstPaint(benchmark::State& state) {
-    EnsureApp();
-    OutlineFile(state.range(0));
+    kv_bench::EnsureOffscreenApp<QApplication>("bench_outline_view");
+    kv_bench::GeneratedOutlineFile(state.range(0), "View");
     for (auto _ : state) {
         OpenView open(state.range(0));
         open.Paint();
@@ -101,7 +64,7 @@ BENCHMARK(BM_OpenToFirstPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchma
 BENCHMARK(BM_OpenToFirstPaint)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PageDown(benchmark::State& state) {
-    EnsureApp();
+    kv_bench::EnsureOffscreenApp<QApplication>("bench_outline_view");
     OpenView open(state.range(0));
     open.Paint();
     for (auto _ : state) {
@@ -119,7 +82,7 @@ BENCHMARK(BM_PageDown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMic
 // To the end and back to the top, each with its paint; before the idle pass
 // has run (the end is reached through unwrapped counts).
 void BM_JumpToEndAndBack(benchmark::State& state) {
-    EnsureApp();
+    kv_bench::EnsureOffscreenApp<QApplication>("bench_outline_view");
     OpenView open(state.range(0));
     open.Paint();
     for (auto _ : state) {
@@ -133,7 +96,7 @@ BENCHMARK(BM_JumpToEndAndBack)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchma
 
 // A width change: what is shown is rewrapped and painted; the rest goes stale.
 void BM_WidthChange(benchmark::State& state) {
-    EnsureApp();
+    kv_bench::EnsureOffscreenApp<QApplication>("bench_outline_view");
     OpenView open(state.range(0));
     open.view->FinishIdleLayout();
     open.Paint();
@@ -150,7 +113,7 @@ BENCHMARK(BM_WidthChange)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 // manager's edit and the layout's reaction (rewrap of the item, its block's
 // count, the scroll value), without the paint.
 void BM_EditRelayout(benchmark::State& state) {
-    EnsureApp();
+    kv_bench::EnsureOffscreenApp<QApplication>("bench_outline_view");
     OpenView open(state.range(0));
     open.view->FinishIdleLayout();
     COutlineLayout& layout = open.view->Layout();
@@ -168,7 +131,7 @@ BENCHMARK(BM_EditRelayout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::
 
 // The whole idle pass: every item wrapped with Qt's metrics.
 void BM_IdlePass(benchmark::State& state) {
-    EnsureApp();
+    kv_bench::EnsureOffscreenApp<QApplication>("bench_outline_view");
     OpenView open(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -182,9 +145,9 @@ BENCHMARK(BM_IdlePass)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 // Heap per item: the open outline with its view after the first paint, and
 // after the idle pass has wrapped every item (counters, bytes per item).
 void BM_MemoryPerItem(benchmark::State& state) {
-    EnsureApp();
+    kv_bench::EnsureOffscreenApp<QApplication>("bench_outline_view");
     const int64_t n = state.range(0);
-    OutlineFile(n);
+    kv_bench::GeneratedOutlineFile(n, "View");
     double painted = 0;
     double settled = 0;
     for (auto _ : state) {
